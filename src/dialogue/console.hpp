@@ -1,0 +1,48 @@
+// The console conventions: printing with the fit rule and wrap, answer lines, key wait, clock.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "terminal/console_io.hpp"
+
+namespace primi {
+
+// What follows a printed item.
+enum class PrintEnd { Stay, LineEnd };
+
+class Console {
+ public:
+  explicit Console(ConsoleIo& io) : io_(io) {}
+
+  void clearScreen();
+  // Writes the text by the fit rule, then what `end` asks for.
+  void printText(std::string_view text, PrintEnd end);
+  // printText of formatNumber(value) followed by one blank.
+  void printNumber(double value, PrintEnd end);
+
+  // Prompts and reads an answer; refused answers are handled here ("Redo from start").
+  // Empty when the input has ended: the program must then end as endProgram does.
+  std::optional<std::string> askText(std::string_view prompt, bool askMark);
+  std::optional<double> askNumber(std::string_view prompt, bool askMark);
+  // False when the input has ended.
+  bool waitForKey();
+
+  // Seconds since midnight to the hundredth, as the nearest 32-bit float.
+  float clockSeconds();
+
+  // Ends the dialogue: nothing is printed and no key is awaited; main then returns 0.
+  void endProgram();
+  bool ended() const { return ended_; }
+
+  // Characters already written on the current line, 0 to CONSOLE_WIDTH.
+  int lineFill() const { return lineFill_; }
+
+ private:
+  ConsoleIo& io_;
+  int lineFill_ = 0;
+  bool ended_ = false;
+};
+
+}  // namespace primi

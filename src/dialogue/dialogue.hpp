@@ -1,0 +1,29 @@
+// The program's main line: title, the two questions and their checks, the searches, the time.
+#pragma once
+
+#include <string>
+
+#include "dialogue/console.hpp"
+#include "largesearch/large_search.hpp"
+
+namespace primi {
+
+// Values of the dialogue shared with the searches.
+struct DialogueState {
+  std::string candidateText;
+  double candidateValue = 0;
+  double digitCount = 0;
+  double requestedCount = 0;
+  double listedCount = 0;
+  double startTime = 0;
+  std::string repeatAnswer;
+};
+
+// Runs lists until the user declines another one or the input ends; then returns (main
+// restores the terminal and returns 0).
+void runDialogue(Console& console, DialogueState& dialogue, LargeSearchState& search);
+
+// End of a large list: empty line, primeCount = 0, every table cleared, the time line.
+void finishLargeList(Console& console, DialogueState& dialogue, LargeSearchState& search);
+
+}  // namespace primi

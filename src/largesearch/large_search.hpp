@@ -1,0 +1,26 @@
+// The candidate cycle of the large search: set up, judge, report, step.
+#pragma once
+
+#include <string>
+
+#include "dialogue/console.hpp"
+#include "limbs/limb_tables.hpp"
+#include "primetest/prime_test_state.hpp"
+#include "primetest/random_generator.hpp"
+
+namespace primi {
+
+// Everything the large search owns; the generator and primeCount carry over between lists.
+struct LargeSearchState {
+  LimbTables tables;
+  PrimeTestState test;
+  RandomGenerator generator;
+  double primeCount = 0;  // prime lines printed in the current list
+};
+
+// Lists primes from candidateText (more than 12 digits, last digit odd) until primeCount equals
+// requestedCount, then returns; the caller ends the list with finishLargeList.
+void largeSearch(Console& console, LargeSearchState& state, std::string& candidateText,
+                 double requestedCount);
+
+}  // namespace primi

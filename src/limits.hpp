@@ -1,0 +1,28 @@
+// Named limits of the program, each with the reason for its value.
+#pragma once
+
+#include <cstddef>
+
+namespace primi {
+
+// Width of the console: the fit rule and the wrap are stated for 80 columns.
+inline constexpr int CONSOLE_WIDTH = 80;
+// Longest answer line the line reader accepts, in characters.
+inline constexpr std::size_t INPUT_LINE_MAX = 255;
+
+// Longest starting text the dialogue accepts.
+inline constexpr int MAX_START_DIGITS = 250;
+// Longest starting text searched by trial division; longer texts go to the large search.
+inline constexpr int SMALL_SEARCH_MAX_DIGITS = 12;
+
+// Slots of a limb table: far more than the 95 limbs of the largest square (251 digits).
+inline constexpr std::size_t LIMB_SLOTS = 501;
+// Slots of the exponent bit table: d of a 251-digit candidate has at most 830 bits, and the
+// bit listing writes one slot above d's top bit, so indices 0..830 hold every case.
+inline constexpr std::size_t EXPONENT_BIT_SLOTS = 831;
+// Slots of the witness tables; slots 1..WITNESS_COUNT are used.
+inline constexpr std::size_t WITNESS_SLOTS = 51;
+// Witnesses a candidate must pass to be reported as prime.
+inline constexpr int WITNESS_COUNT = 25;
+
+}  // namespace primi
