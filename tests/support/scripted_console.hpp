@@ -1,0 +1,69 @@
+// A ConsoleIo for tests: queued answer lines, key presses and end of input, a settable clock,
+// and the screen recorded as text.
+#pragma once
+
+#include <cstddef>
+#include <deque>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "terminal/console_io.hpp"
+
+namespace primi::test {
+
+class ScriptedConsole : public ConsoleIo {
+ public:
+  // Input, consumed in the order queued. After the last event the input has ended.
+  ScriptedConsole& line(std::string text);  // one answer line, without its line end
+  ScriptedConsole& key();                   // one key press
+  ScriptedConsole& endOfInput();            // the input ends here; later events are never read
+
+  // The clock: one reading for every call, or a list of readings taken in order (the last one
+  // then stays).
+  void setClock(TimeOfDay reading);
+  void setClock(std::vector<TimeOfDay> readings);
+
+  // When true, readLine shows the answer itself, as a line editor does, wrapped at 80 columns
+  // from the column it was given; the console must then not echo it.
+  void setEchoes(bool echoes) { echoes_ = echoes; }
+
+  // Everything written, with "\f" where the screen was cleared.
+  const std::string& screen() const { return screen_; }
+  // The column each readLine call was given, in order.
+  const std::vector<int>& readLineColumns() const { return readLineColumns_; }
+  int keyReads() const { return keyReads_; }
+  int clockReads() const { return clockReads_; }
+  // Reads that found an event of the other kind (a line where a key was awaited or the
+  // reverse); such a read ends the input. A correct script leaves this at 0.
+  int mismatches() const { return mismatches_; }
+  // Events never consumed.
+  std::size_t pending() const { return events_.size(); }
+
+  void write(std::string_view text) override;
+  std::optional<std::string> readLine(int column) override;
+  bool echoes() const override { return echoes_; }
+  bool readKey() override;
+  void clear() override;
+  TimeOfDay timeOfDay() override;
+
+ private:
+  enum class Kind { Line, Key, End };
+  struct Event {
+    Kind kind;
+    std::string text;
+  };
+
+  std::deque<Event> events_;
+  std::vector<TimeOfDay> clock_{TimeOfDay{}};
+  std::size_t nextReading_ = 0;
+  bool echoes_ = false;
+  std::string screen_;
+  std::vector<int> readLineColumns_;
+  int keyReads_ = 0;
+  int clockReads_ = 0;
+  int mismatches_ = 0;
+};
+
+}  // namespace primi::test
