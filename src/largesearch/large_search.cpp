@@ -1,9 +1,51 @@
-// The candidate cycle of the large search.
+// The candidate cycle of the large search: set up, judge, report, step.
 #include "largesearch/large_search.hpp"
+
+#include "checks.hpp"
+#include "largesearch/step_candidate.hpp"
+#include "limbs/candidate_text.hpp"
+#include "limbs/limb_width.hpp"
+#include "limbs/work_tables.hpp"
+#include "primetest/exponent.hpp"
+#include "primetest/verdict.hpp"
+#include "primetest/witnesses.hpp"
 
 namespace primi {
 
-// Interim: the large search is not built yet, so a long starting text ends its list at once.
-void largeSearch(Console&, LargeSearchState&, std::string&, double) {}
+namespace {
+
+// Every limb table, the witnesses and d are derived afresh from the text.
+void setUpCandidate(Console& console, LargeSearchState& state, const std::string& candidateText) {
+  chooseLimbWidth(state.tables, candidateText);
+  clearWorkTables(state.tables);
+  drawWitnesses(state.tables, state.test, state.generator, console.clockSeconds());
+  splitCandidateText(state.tables, candidateText);
+  prepareExponent(state.tables, state.test);
+}
+
+// " 1 )  p = 1000000000039 è PRIMO"; every item goes through the console's fit rule.
+void printPrimeLine(Console& console, double ordinal, const std::string& candidateText) {
+  console.printNumber(ordinal, PrintEnd::Stay);
+  console.printText(")  p = ", PrintEnd::Stay);
+  console.printText(candidateText, PrintEnd::Stay);
+  console.printText(" \x8A PRIMO", PrintEnd::LineEnd);  // 0x8A is è in code page 850
+}
+
+}  // namespace
+
+void largeSearch(Console& console, LargeSearchState& state, std::string& candidateText,
+                 double requestedCount) {
+  PRIMI_ASSERT(candidateText.size() > 12 && requestedCount >= 1);
+  while (true) {
+    setUpCandidate(console, state, candidateText);
+    if (testCandidate(state.tables, state.test) == CandidateVerdict::probablePrime) {
+      state.primeCount += 1;
+      printPrimeLine(console, state.primeCount, candidateText);
+      if (state.primeCount == requestedCount) return;  // the last candidate is not stepped
+    }
+    stepCandidate(state.tables);
+    rebuildCandidateText(state.tables, candidateText);
+  }
+}
 
 }  // namespace primi

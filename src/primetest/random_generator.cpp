@@ -1,0 +1,33 @@
+// The program's own 24-bit linear congruential generator and its reseeding from a double.
+#include "primetest/random_generator.hpp"
+
+#include <bit>
+#include <cstdint>
+
+namespace primi {
+
+namespace {
+
+constexpr std::uint32_t MULTIPLIER = 0xFD43FD;
+constexpr std::uint32_t INCREMENT = 0xC39EC3;
+constexpr std::uint32_t STATE_MASK = 0xFFFFFF;     // the state keeps 24 bits
+constexpr float STATE_SCALE = 1.0f / 16777216.0f;  // 2^-24: state / 2^24 is exact in a float
+
+}  // namespace
+
+float nextRandom(RandomGenerator& generator) {
+  // 24-bit operands: the product fits in 48 bits, so 64-bit arithmetic is exact.
+  const std::uint64_t next =
+      static_cast<std::uint64_t>(generator.randomState) * MULTIPLIER + INCREMENT;
+  generator.randomState = static_cast<std::uint32_t>(next) & STATE_MASK;
+  return static_cast<float>(generator.randomState) * STATE_SCALE;
+}
+
+void reseedRandom(RandomGenerator& generator, double x) {
+  const auto bits = std::bit_cast<std::uint64_t>(x);
+  const auto w3 = static_cast<std::uint32_t>(bits >> 48) & 0xFFFF;
+  const auto w2 = static_cast<std::uint32_t>(bits >> 32) & 0xFFFF;
+  generator.randomState = ((w2 ^ w3) << 8) | (generator.randomState & 0xFF);
+}
+
+}  // namespace primi
