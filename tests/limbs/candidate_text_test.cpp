@@ -4,21 +4,12 @@
 #include <random>
 #include <string>
 
+#include "limb_operands.hpp"
 #include "limbs/candidate_text.hpp"
 #include "support/limb_oracle.hpp"
 
 namespace primi {
 namespace {
-
-// An n-digit odd text with no leading zero.
-std::string randomOddText(std::mt19937_64& rng, int n) {
-  std::uniform_int_distribution<int> digit(0, 9);
-  std::string text;
-  for (int i = 0; i < n; ++i) text.push_back(static_cast<char>('0' + digit(rng)));
-  if (text[0] == '0') text[0] = '1';
-  if ((text.back() - '0') % 2 == 0) text.back() = static_cast<char>(text.back() + 1);
-  return text;
-}
 
 // Every limb in range, nothing above the top, each group text the zero-padded limb.
 void expectWellFormed(const LimbTables& tables, const std::string& text) {
@@ -70,7 +61,7 @@ TEST(CandidateText, SplitMatchesTheDecimalValueForEveryDigitCount) {
   LimbTables tables{};
   for (int n = 13; n <= 251; ++n) {
     for (int round = 0; round < 3; ++round) {
-      std::string text = randomOddText(rng, n);
+      std::string text = test::randomOddText(rng, n);
       if (round == 1) text.replace(1, text.size() - 2, text.size() - 2, '0');  // zero groups
       test::setUpCandidate(tables, text);
       const int k = static_cast<int>(tables.limbWidth);
@@ -119,7 +110,7 @@ TEST(CandidateText, RebuildAfterStepsMatchesTheValuePlusTheStep) {
   LimbTables tables{};
   for (int n = 13; n <= 251; ++n) {
     for (int round = 0; round < 3; ++round) {
-      std::string text = randomOddText(rng, n);
+      std::string text = test::randomOddText(rng, n);
       // Trailing nines make the carry run through several limbs, or through all of them.
       if (round == 1)
         text.replace(text.size() / 2, std::string::npos, text.size() - text.size() / 2, '9');

@@ -1,0 +1,268 @@
+// Reduction modulo the candidate: the worked examples step by step, and properties against GMP.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "limb_operands.hpp"
+#include "limbs/multiply.hpp"
+#include "limbs/reduce.hpp"
+#include "support/limb_oracle.hpp"
+
+namespace primi {
+namespace {
+
+Modulus modulusOf(const LimbTables& tables) {
+  return Modulus{tables.candidate, tables.candidateTop, tables.limbBase};
+}
+
+DecimalLimbs limbsOf(const std::vector<double>& slots) {
+  DecimalLimbs t{};
+  for (std::size_t i = 0; i < slots.size(); ++i) t[i] = slots[i];
+  return t;
+}
+
+// The walk and the trim replayed step by step, to tell how many steps a reduction takes and
+// which shift its last step had.
+struct Replay {
+  DecimalLimbs table{};
+  int lastShift = 0;
+  int steps = 0;
+};
+
+Replay replayReduction(const DecimalLimbs& input, int t, const Modulus& n) {
+  Replay replay{input, n.top + 1, 0};
+  DecimalLimbs& table = replay.table;
+  for (int p = t; p >= n.top + 1;) {
+    replay.lastShift = reductionStep(table, p, n);
+    ++replay.steps;
+    if (table[static_cast<std::size_t>(p)] == 0) --p;
+  }
+  if (t >= n.top) {
+    while (table[static_cast<std::size_t>(n.top)] > n.limbs[static_cast<std::size_t>(n.top)]) {
+      replay.lastShift = reductionStep(table, n.top + 1, n);
+      ++replay.steps;
+    }
+  }
+  return replay;
+}
+
+TEST(ReduceModCandidate, SquareOfNMinusOneStepByStep) {
+  LimbTables tables{};
+  test::setUpCandidate(tables, "1000000000039");
+  const Modulus n = modulusOf(tables);
+  ASSERT_EQ(test::limbsText(tables.candidate, 1), "39, 100000");
+
+  const DecimalLimbs input = limbsOf({1444, 7600000, 0, 1000});
+  ASSERT_EQ(test::limbsToMpz(input, 3, 1e7), mpz_class("1000000000076000000001444"));
+
+  struct Step {
+    int p;
+    int shift;
+    const char* slots;
+  };
+  const Step steps[] = {
+      {3, 2, "1444, 3700039, 100000, 0"}, {2, 2, "3901, 0, 1, 0"}, {2, 2, "40, 100000, 0, 0"}};
+  DecimalLimbs t = input;
+  for (const Step& s : steps) {
+    EXPECT_EQ(reductionStep(t, s.p, n), s.shift) << "p=" << s.p;
+    EXPECT_EQ(test::limbsText(t, 3), s.slots) << "p=" << s.p;
+  }
+
+  t = input;
+  EXPECT_EQ(reduceModCandidate(t, 3, n), 2);
+  EXPECT_EQ(test::limbsText(t, 3), "40, 100000, 0, 0");  // N + 1, not 1
+  EXPECT_EQ(replayReduction(input, 3, n).steps, 3);
+}
+
+TEST(ReduceModCandidate, WorkedInputsForTwoCandidates) {
+  struct Case {
+    const char* candidate;
+    const char* input;
+    int t;  // the input's top index as the caller passes it
+    const char* result;
+    int shift;
+    int steps;
+  };
+  const Case cases[] = {
+      // 2N - 1: one trim step, giving N - 1.
+      {"1000000000039", "2000000000077", 1, "1000000000038", 2, 1},
+      // N and 0 are left alone; so is N + 1.
+      {"1000000000039", "1000000000039", 1, "1000000000039", 2, 0},
+      {"1000000000039", "1000000000040", 1, "1000000000040", 2, 0},
+      {"1000000000039", "0", 1, "0", 2, 0},
+      {"1000000000039", "0", 3, "0", 2, 2},  // zero top slots: q = 0 steps move the walk down
+      // (N - 1)^2 with the top limb 999999: two steps, giving N + 1.
+      {"9999999000001", "99999980000001000000000000", 3, "9999999000002", 2, 2},
+      // A last step with the one-limb estimate returns candidateTop.
+      {"99999985000001", "999999900000000000000", 2, "49999990000000", 1, 1},
+  };
+  for (const Case& c : cases) {
+    LimbTables tables{};
+    test::setUpCandidate(tables, c.candidate);
+    const Modulus n = modulusOf(tables);
+    DecimalLimbs input{};
+    ASSERT_LE(test::mpzToLimbs(mpz_class(c.input), input, n.limbBase), c.t) << c.input;
+    DecimalLimbs t = input;
+    EXPECT_EQ(reduceModCandidate(t, c.t, n), c.shift) << "N=" << c.candidate << " in=" << c.input;
+    EXPECT_EQ(test::limbsToMpz(t, n.top, n.limbBase), mpz_class(c.result))
+        << "N=" << c.candidate << " in=" << c.input;
+    EXPECT_EQ(replayReduction(input, c.t, n).steps, c.steps)
+        << "N=" << c.candidate << " in=" << c.input;
+  }
+}
+
+TEST(ReduceModCandidate, StepAtAZeroSlotMayOnlyMoveOn) {
+  LimbTables tables{};
+  test::setUpCandidate(tables, "1000000000039");
+  const Modulus n = modulusOf(tables);
+  DecimalLimbs t = limbsOf({5, 100000, 0, 0});  // slot 2 is 0 and slot 1 is below D
+  const DecimalLimbs before = t;
+  EXPECT_EQ(reductionStep(t, 3, n), 2);
+  EXPECT_EQ(reductionStep(t, 2, n), 2);
+  EXPECT_EQ(t, before);
+}
+
+TEST(ReduceModCandidate, ShortInputIsLeftUnchanged) {
+  // Top index below candidateTop: no walk and no trim, whatever the limbs.
+  LimbTables tables{};
+  test::setUpCandidate(tables, "1000000000000000000000000000001");  // 31 digits, width 7
+  const Modulus n = modulusOf(tables);
+  ASSERT_EQ(n.top, 4);
+  std::mt19937_64 rng(77);
+  for (int t = 0; t < n.top; ++t) {
+    DecimalLimbs table{};
+    test::fillRandomLimbs(rng, table, t, n.limbBase);
+    table[static_cast<std::size_t>(t)] = n.limbBase - 1;
+    const DecimalLimbs before = table;
+    EXPECT_EQ(reduceModCandidate(table, t, n), n.top + 1) << "t=" << t;
+    EXPECT_EQ(table, before) << "t=" << t;
+  }
+}
+
+// The result of reducing input (top index t): congruent, no limb above cT, every limb in
+// range, below 2N with T(cT) <= c when t >= cT, unchanged when t < cT; N - 1 comes out exactly.
+void checkReduction(const DecimalLimbs& input, int t, const LimbTables& tables,
+                    const std::string& what) {
+  const Modulus n = modulusOf(tables);
+  const int cT = n.top;
+  const double c = tables.candidate[static_cast<std::size_t>(cT)];
+  const mpz_class N = test::candidateMpz(tables);
+  const mpz_class x = test::limbsToMpz(input, t, n.limbBase);
+
+  DecimalLimbs table = input;
+  const int shift = reduceModCandidate(table, t, n);
+  const mpz_class result = test::limbsToMpz(table, cT, n.limbBase);
+  const std::string operands =
+      what + " N=" + N.get_str() + " x=" + x.get_str() + " t=" + std::to_string(t);
+
+  ASSERT_EQ(mpz_class(result % N), mpz_class(x % N)) << operands;
+  for (int i = 0; i < static_cast<int>(LIMB_SLOTS); ++i) {
+    const double limb = table[static_cast<std::size_t>(i)];
+    if (i > cT) {
+      ASSERT_EQ(limb, 0) << operands << " slot " << i;
+    } else {
+      ASSERT_TRUE(limb >= 0 && limb < n.limbBase) << operands << " slot " << i;
+    }
+  }
+  if (t >= cT) {
+    ASSERT_LE(table[static_cast<std::size_t>(cT)], c) << operands;
+    ASSERT_LT(result, 2 * N) << operands;
+  } else {
+    ASSERT_EQ(table, input) << operands;
+  }
+  if (x % N == N - 1) {
+    ASSERT_EQ(result, N - 1) << operands;
+  }
+  if (x % N == 0) {
+    ASSERT_TRUE(result == 0 || result == N) << operands;
+  }
+
+  const Replay replay = replayReduction(input, t, n);
+  ASSERT_EQ(shift, replay.lastShift) << operands;
+  ASSERT_EQ(table, replay.table) << operands;
+}
+
+TEST(ReduceModCandidate, PropertiesAgainstGmpForEveryDigitCount) {
+  std::mt19937_64 rng(9001);
+  DecimalLimbs work{};
+  for (int n = 13; n <= 251; ++n) {
+    // A random candidate, one whose top limb is as small as its width allows (the slowest
+    // case) and one of all nines.
+    std::string small = test::randomOddText(rng, n);
+    LimbTables probe{};
+    test::setUpCandidate(probe, small);
+    const std::size_t topDigits = small.size() - static_cast<std::size_t>(probe.candidateTop) *
+                                                     static_cast<std::size_t>(probe.limbWidth);
+    small.replace(0, topDigits, "1" + std::string(topDigits - 1, '0'));
+    const std::string candidates[] = {test::randomOddText(rng, n), small,
+                                      std::string(static_cast<std::size_t>(n), '9')};
+    for (const std::string& text : candidates) {
+      LimbTables tables{};
+      test::setUpCandidate(tables, text);
+      const double base = tables.limbBase;
+      const int cT = tables.candidateTop;
+      const mpz_class N = test::candidateMpz(tables);
+      const std::string what = "digits=" + std::to_string(n);
+
+      // Products of values below 2N at the top index the multiplication gives them.
+      const mpz_class factors[] = {0,
+                                   1,
+                                   N - 1,
+                                   N,
+                                   N + 1,
+                                   2 * N - 1,
+                                   test::randomBelow(rng, N),
+                                   test::randomBelow(rng, 2 * N)};
+      DecimalLimbs a{};
+      DecimalLimbs b{};
+      for (const mpz_class& fa : factors) {
+        const mpz_class fb = test::randomBelow(rng, 2 * N);
+        const int aTop = test::mpzToLimbs(fa, a, base);
+        const int bTop = test::mpzToLimbs(fb, b, base);
+        multiplyLimbs(work, a, aTop, b, bTop, base);
+        const int top = aTop + bTop + 1;
+        DecimalLimbs input{};
+        moveLimbs(work, input, top);
+        checkReduction(input, top, tables, what + " product");
+        if (HasFatalFailure()) return;
+        multiplyLimbs(work, a, aTop, a, aTop, base);
+        input.fill(0);
+        moveLimbs(work, input, 2 * aTop + 1);
+        checkReduction(input, 2 * aTop + 1, tables, what + " square");
+        if (HasFatalFailure()) return;
+      }
+
+      // Values congruent to N - 1, and to 0, of every length up to a square's.
+      for (int round = 0; round < 4; ++round) {
+        const mpz_class m = test::randomBelow(rng, N * (round + 1));
+        const mpz_class congruent[] = {mpz_class(N - 1 + m * N), mpz_class(m * N),
+                                       mpz_class(N - 1 + round * N)};
+        for (const mpz_class& x : congruent) {
+          DecimalLimbs input{};
+          const int top = test::mpzToLimbs(x, input, base);
+          checkReduction(input, top, tables, what + " congruent");
+          if (HasFatalFailure()) return;
+        }
+      }
+
+      // Random limbs and all nines at the top indices around cT and a square's, the top slot
+      // sometimes 0.
+      std::uniform_int_distribution<int> anyTop(0, 2 * cT + 2);
+      for (int t : {0, cT - 1, cT, cT + 1, 2 * cT + 1, 2 * cT + 2, anyTop(rng)}) {
+        DecimalLimbs input{};
+        test::fillRandomLimbs(rng, input, t, base);
+        if (t % 3 == 0) input[static_cast<std::size_t>(t)] = 0;
+        checkReduction(input, t, tables, what + " random");
+        if (HasFatalFailure()) return;
+        for (int i = 0; i <= t; ++i) input[static_cast<std::size_t>(i)] = base - 1;
+        checkReduction(input, t, tables, what + " nines");
+        if (HasFatalFailure()) return;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace primi
