@@ -1,0 +1,20 @@
+// Chooses the console backend from what standard input and output are.
+#include "terminal/open_console.hpp"
+
+#include <unistd.h>
+#include <csignal>
+
+#include "terminal/codepage.hpp"
+#include "terminal/stream_console.hpp"
+
+namespace primi {
+
+std::unique_ptr<ConsoleIo> openConsole() {
+  // A reader that goes away (primi | head) must show up as a failed write, not kill us.
+  std::signal(SIGPIPE, SIG_IGN);
+  const Charset charset = localeCharset();
+  const bool outIsTerminal = isatty(STDOUT_FILENO) == 1;
+  return std::make_unique<StreamConsole>(STDIN_FILENO, STDOUT_FILENO, charset, outIsTerminal);
+}
+
+}  // namespace primi

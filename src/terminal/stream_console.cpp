@@ -1,0 +1,110 @@
+// The console over plain streams: LF-ended lines, byte keys, form feed or ANSI clearing.
+#include "terminal/stream_console.hpp"
+
+#include "limits.hpp"
+#include "terminal/fd_io.hpp"
+#include "terminal/system_clock.hpp"
+
+namespace primi {
+
+StreamConsole::StreamConsole(int inFd, int outFd, Charset charset, bool outputIsTerminal)
+    : inFd_(inFd), charset_(charset), outputIsTerminal_(outputIsTerminal), out_(outFd, charset) {}
+
+void StreamConsole::write(std::string_view text) {
+  out_.write(text);
+}
+
+std::optional<unsigned char> StreamConsole::peekByte() {
+  if (inPos_ == inEnd_) {
+    if (inputEnded_) return std::nullopt;
+    const ssize_t n = readRetrying(inFd_, inBuffer_.data(), inBuffer_.size());
+    if (n <= 0) {
+      inputEnded_ = true;  // a read error ends the input as end of file does
+      return std::nullopt;
+    }
+    inPos_ = 0;
+    inEnd_ = static_cast<std::size_t>(n);
+  }
+  return static_cast<unsigned char>(inBuffer_[inPos_]);
+}
+
+std::optional<unsigned char> StreamConsole::nextByte() {
+  std::optional<unsigned char> b = peekByte();
+  if (b) ++inPos_;
+  return b;
+}
+
+void StreamConsole::takeChar(char c, std::string& line) {
+  // Characters past the limit are read and dropped, so the next line starts where it should.
+  if (line.size() < INPUT_LINE_MAX) line.push_back(c);
+}
+
+std::optional<std::string> StreamConsole::readLine(int /*column*/) {
+  out_.flush();
+  // With the output gone nobody can see the dialogue: end it as at end of input.
+  if (out_.closed()) return std::nullopt;
+  std::string line;
+  Utf8Decoder decoder;
+  auto takeByte = [&](unsigned char b) {
+    if (charset_ == Charset::Cp850) {
+      takeChar(static_cast<char>(b), line);
+      return;
+    }
+    const Utf8Decoder::Output o = decoder.feed(b);
+    for (int i = 0; i < o.count; ++i) takeChar(o.chars[i], line);
+  };
+  bool anyByte = false;
+  bool pendingCr = false;  // a CR is dropped when the line ends right after it
+  for (;;) {
+    std::optional<unsigned char> b = nextByte();
+    if (!b) {
+      if (!anyByte) return std::nullopt;
+      break;
+    }
+    if (skipLf_) {
+      skipLf_ = false;
+      if (*b == '\n') continue;
+    }
+    anyByte = true;
+    if (*b == '\n') break;
+    if (pendingCr) takeByte('\r');
+    pendingCr = *b == '\r';
+    if (!pendingCr) takeByte(*b);
+  }
+  const Utf8Decoder::Output rest = decoder.finish();
+  for (int i = 0; i < rest.count; ++i) takeChar(rest.chars[i], line);
+  return line;
+}
+
+bool StreamConsole::readKey() {
+  out_.flush();
+  if (out_.closed()) return false;
+  std::optional<unsigned char> b = nextByte();
+  if (b && skipLf_ && *b == '\n') b = nextByte();
+  skipLf_ = false;
+  if (!b) return false;
+  if (*b == '\r') {
+    skipLf_ = true;  // CR LF is one key; the LF may not have arrived yet
+  } else if (charset_ == Charset::Utf8) {
+    // One key is one character: take the rest of a UTF-8 sequence with its first byte.
+    Utf8Decoder decoder;
+    decoder.feed(*b);
+    while (decoder.inSequence()) {
+      std::optional<unsigned char> next = peekByte();
+      if (!next || *next < 0x80 || *next > 0xBF) break;
+      decoder.feed(*next);
+      ++inPos_;
+    }
+  }
+  return true;
+}
+
+void StreamConsole::clear() {
+  out_.write(outputIsTerminal_ ? "\x1b[H\x1b[2J" : "\f");
+}
+
+TimeOfDay StreamConsole::timeOfDay() {
+  return readTimeOfDay();
+}
+
+}  // namespace primi

@@ -1,0 +1,267 @@
+// The stream backend over real pipes: line ends, the 255 limit, decoding, keys, output
+// buffering, a closed output and interrupted system calls.
+#include "terminal/stream_console.hpp"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <pthread.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "limits.hpp"
+
+namespace primi {
+namespace {
+
+struct Pipe {
+  int read = -1;
+  int write = -1;
+  Pipe() {
+    int fds[2];
+    if (::pipe(fds) == 0) {
+      read = fds[0];
+      write = fds[1];
+    }
+  }
+  ~Pipe() {
+    closeRead();
+    closeWrite();
+  }
+  void closeRead() {
+    if (read >= 0) ::close(read);
+    read = -1;
+  }
+  void closeWrite() {
+    if (write >= 0) ::close(write);
+    write = -1;
+  }
+  void put(std::string_view s) const {
+    ASSERT_EQ(::write(write, s.data(), s.size()), ssize_t(s.size()));
+  }
+  // Everything readable now, without waiting.
+  std::string drain() const {
+    const int flags = fcntl(read, F_GETFL);
+    fcntl(read, F_SETFL, flags | O_NONBLOCK);
+    std::string out;
+    char buf[4096];
+    for (ssize_t n; (n = ::read(read, buf, sizeof buf)) > 0;) out.append(buf, n);
+    fcntl(read, F_SETFL, flags);
+    return out;
+  }
+};
+
+// A stream console reading `input` (then end of input) and writing into a pipe.
+struct Rig {
+  Pipe in;
+  Pipe out;
+  StreamConsole console;
+  explicit Rig(Charset charset = Charset::Utf8, bool outIsTerminal = false)
+      : console(in.read, out.write, charset, outIsTerminal) {}
+  void feed(std::string_view input) {
+    in.put(input);
+    in.closeWrite();
+  }
+};
+
+std::vector<std::string> allLines(Rig& rig) {
+  std::vector<std::string> lines;
+  while (std::optional<std::string> line = rig.console.readLine(0)) lines.push_back(*line);
+  return lines;
+}
+
+TEST(StreamConsole, LinesFromAPipe) {
+  const std::string longLine(300, '7');
+  std::string longGraves;
+  for (int i = 0; i < 300; ++i) longGraves += "\xC3\xA8";
+  struct Case {
+    std::string input;
+    std::vector<std::string> lines;
+    Charset charset = Charset::Utf8;
+  } cases[] = {
+      {"100\n3\n\n", {"100", "3", ""}},
+      {"100\r\n3\r\n", {"100", "3"}},
+      {"partial", {"partial"}},
+      {"S\r", {"S"}},
+      {"", {}},
+      {"\n", {""}},
+      {"a\rb\n\r\r\n", {"a\rb", "\r"}},
+      {"\xC3\xA8\n", {"\x8A"}},
+      {"\xE2\x82\xAC 5\n", {"? 5"}},
+      {"\xC3\n1\xC3", {"?", "1?"}},
+      {"\x8A\n", {"\x8A"}, Charset::Cp850},
+      {longLine + "\nnext\n", {longLine.substr(0, INPUT_LINE_MAX), "next"}},
+      {longGraves + "\n", {std::string(INPUT_LINE_MAX, '\x8A')}},
+      {std::string(INPUT_LINE_MAX, 'x') + "\xC3\xA8y\r\n", {std::string(INPUT_LINE_MAX, 'x')}},
+      {std::string(100000, '1') + "\n2\n", {std::string(INPUT_LINE_MAX, '1'), "2"}},
+  };
+  for (const Case& c : cases) {
+    Rig rig(c.charset);
+    std::thread writer([&] { rig.feed(c.input); });
+    EXPECT_EQ(allLines(rig), c.lines)
+        << "input of " << c.input.size() << " bytes: " << c.input.substr(0, 40);
+    writer.join();
+    EXPECT_FALSE(rig.console.readLine(0)) << "end of input stays the end";
+    EXPECT_FALSE(rig.console.readKey());
+  }
+}
+
+TEST(StreamConsole, KeysTakeOneByteOrOneCrLf) {
+  struct Case {
+    std::string input;
+    int keys;  // readKey calls before the line is read
+    std::optional<std::string> lineAfter;
+  } cases[] = {
+      {"x5\n", 1, "5"},
+      {"\r\n5\n", 1, "5"},
+      {"\r\r\n5\n", 2, "5"},
+      {"\n\n5\n", 1, ""},
+      {"\xC3\xA8"
+       "5\n",
+       1, "5"},
+      {"\xC3"
+       "5\n",
+       1, "5"},
+      {"\r\n", 1, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    Rig rig;
+    rig.feed(c.input);
+    for (int i = 0; i < c.keys; ++i) EXPECT_TRUE(rig.console.readKey()) << c.input;
+    EXPECT_EQ(rig.console.readLine(0), c.lineAfter) << c.input;
+  }
+  Rig empty;
+  empty.feed("");
+  EXPECT_FALSE(empty.console.readKey());
+}
+
+TEST(StreamConsole, KeyWaitDoesNotWaitForTheLfOfACr) {
+  Rig rig;
+  rig.in.put("\r");
+  EXPECT_TRUE(rig.console.readKey());  // returns with the write end still open
+  rig.feed("\n42\n");
+  EXPECT_EQ(rig.console.readLine(0), "42");
+}
+
+TEST(StreamConsole, OutputIsConvertedAndFlushedAtLineEndsAndReads) {
+  {
+    Rig rig(Charset::Utf8, false);
+    rig.in.put("1\n");
+    rig.console.write(" 2  \x8A PRIMO");
+    EXPECT_EQ(rig.out.drain(), "") << "held until a line end";
+    rig.console.write(" \n");
+    EXPECT_EQ(rig.out.drain(), " 2  \xC3\xA8 PRIMO \n");
+    rig.console.clear();
+    rig.console.write("N : ");
+    EXPECT_EQ(rig.console.readLine(0), "1");
+    EXPECT_EQ(rig.out.drain(), "\fN : ") << "flushed before the read";
+  }
+  Rig term(Charset::Cp850, true);
+  term.console.clear();
+  term.console.write("\x8A\n");
+  EXPECT_EQ(term.out.drain(), "\x1b[H\x1b[2J\x8A\n");
+}
+
+TEST(StreamConsole, PendingOutputIsWrittenAtDestruction) {
+  Pipe out;
+  {
+    StreamConsole console(STDIN_FILENO, out.write, Charset::Utf8, false);
+    console.write("tempo \x8A");
+  }
+  EXPECT_EQ(out.drain(), "tempo \xC3\xA8");
+}
+
+TEST(StreamConsole, ClosedOutputEndsTheDialogueQuietly) {
+  std::signal(SIGPIPE, SIG_IGN);  // as openConsole does
+  Rig rig;
+  rig.in.put("5\n");
+  rig.out.closeRead();
+  for (int i = 0; i < 1000; ++i) rig.console.write("a line nobody reads\n");
+  EXPECT_FALSE(rig.console.readLine(0)) << "no reader, no dialogue";
+  EXPECT_FALSE(rig.console.readKey());
+}
+
+std::atomic<int> interruptions{0};
+void countInterruption(int) {
+  interruptions.fetch_add(1);
+}
+
+// Installs a SIGUSR1 handler without SA_RESTART, so a blocked read or write really returns
+// EINTR or a short count, and pings `target` every millisecond until stopped.
+struct Interrupter {
+  pthread_t target = pthread_self();
+  std::atomic<bool> stop{false};
+  std::thread pinger;
+  struct sigaction previous {};
+  Interrupter() {
+    struct sigaction sa {};
+    sa.sa_handler = countInterruption;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = 0;
+    sigaction(SIGUSR1, &sa, &previous);
+    interruptions = 0;
+    pinger = std::thread([this] {
+      while (!stop) {
+        pthread_kill(target, SIGUSR1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+    });
+  }
+  ~Interrupter() {
+    stop = true;
+    pinger.join();
+    sigaction(SIGUSR1, &previous, nullptr);
+  }
+};
+
+TEST(StreamConsole, ReadsSurviveInterruptions) {
+  Rig rig;
+  std::optional<std::string> line;
+  {
+    Interrupter interrupter;
+    std::thread writer([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      rig.in.put("4");
+      std::this_thread::sleep_for(std::chrono::milliseconds(30));
+      rig.feed("2\n");
+    });
+    line = rig.console.readLine(0);
+    writer.join();
+    EXPECT_GT(interruptions.load(), 0);
+  }
+  EXPECT_EQ(line, "42");
+}
+
+TEST(StreamConsole, WritesSurviveInterruptionsAndShortWrites) {
+  Rig rig;
+  std::string text;
+  for (int i = 0; text.size() < 3'000'000; ++i) text += std::to_string(i) + " \x8A\n";
+  std::string expected;
+  appendFromCp850(text, Charset::Utf8, expected);
+  std::string received;
+  std::thread reader([&] {
+    char buf[1000];
+    while (received.size() < expected.size()) {
+      const ssize_t n = ::read(rig.out.read, buf, sizeof buf);
+      if (n <= 0) break;
+      received.append(buf, n);
+    }
+  });
+  {
+    Interrupter interrupter;
+    rig.console.write(text);
+    EXPECT_GT(interruptions.load(), 0);
+  }
+  reader.join();
+  EXPECT_EQ(received.size(), expected.size());
+  EXPECT_TRUE(received == expected);
+}
+
+}  // namespace
+}  // namespace primi
