@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "dialogue/format_number.hpp"
+#include "dialogue/leading_number.hpp"
 #include "terminal/console_io.hpp"
 
 namespace primi {
@@ -40,6 +42,15 @@ class Console {
   int lineFill() const { return lineFill_; }
 
  private:
+  // Appends characters to out with the wrap that waits for the next character.
+  void putCharacters(std::string& out, std::string_view text);
+  void putLineEnd(std::string& out);
+  void flush(const std::string& out);
+  // Prompt, the answer line read and echoed, its line end; empty at end of input.
+  std::optional<std::string> promptAndRead(std::string_view prompt, bool askMark);
+  void refuse(bool overflow);
+  void inputEnded();
+
   ConsoleIo& io_;
   int lineFill_ = 0;
   bool ended_ = false;

@@ -1,0 +1,131 @@
+// The console conventions: the line fill, the wrap and the fit rule, answer lines, key wait,
+// clearing and the clock.
+#include "dialogue/console.hpp"
+
+#include "dialogue/answer_reader.hpp"
+#include "dialogue/clock_seconds.hpp"
+#include "limits.hpp"
+
+namespace primi {
+
+void Console::putCharacters(std::string& out, std::string_view text) {
+  for (const char c : text) {
+    // A full line wraps only when another character comes, so 80 characters and a line end
+    // take one screen line.
+    if (lineFill_ == CONSOLE_WIDTH) putLineEnd(out);
+    out += c;
+    ++lineFill_;
+  }
+}
+
+void Console::putLineEnd(std::string& out) {
+  out += '\n';
+  lineFill_ = 0;
+}
+
+void Console::flush(const std::string& out) {
+  if (!out.empty()) io_.write(out);
+}
+
+void Console::clearScreen() {
+  io_.clear();
+  lineFill_ = 0;
+}
+
+void Console::printText(std::string_view text, PrintEnd end) {
+  std::string out;
+  // Fit rule: a text that does not fit in what is left of a started line begins a new one.
+  if (lineFill_ > 0 && text.size() > static_cast<std::size_t>(CONSOLE_WIDTH - lineFill_)) {
+    putLineEnd(out);
+  }
+  putCharacters(out, text);
+  if (end == PrintEnd::LineEnd) putLineEnd(out);
+  flush(out);
+}
+
+void Console::printNumber(double value, PrintEnd end) {
+  printText(formatNumber(value) + ' ', end);
+}
+
+std::optional<std::string> Console::promptAndRead(std::string_view prompt, bool askMark) {
+  std::string out;
+  // A prompt is written outside the fit rule: it continues the current line.
+  putCharacters(out, prompt);
+  if (askMark) putCharacters(out, "? ");
+  flush(out);
+  std::optional<std::string> line = io_.readLine(lineFill_);
+  if (!line) {
+    inputEnded();
+    return std::nullopt;
+  }
+  out.clear();
+  if (io_.echoes()) {
+    // The line editor has shown the answer with the same wrap; only the fill must follow it.
+    for (std::size_t i = 0; i < line->size(); ++i) {
+      if (lineFill_ == CONSOLE_WIDTH) lineFill_ = 0;
+      ++lineFill_;
+    }
+  } else {
+    putCharacters(out, *line);
+  }
+  putLineEnd(out);
+  flush(out);
+  return line;
+}
+
+void Console::refuse(bool overflow) {
+  std::string out;
+  putLineEnd(out);
+  if (overflow) {
+    putCharacters(out, "Overflow");
+    putLineEnd(out);
+  }
+  putCharacters(out, "Redo from start");
+  putLineEnd(out);
+  flush(out);
+}
+
+void Console::inputEnded() {
+  if (lineFill_ > 0) {
+    std::string out;
+    putLineEnd(out);
+    flush(out);
+  }
+  endProgram();
+}
+
+std::optional<std::string> Console::askText(std::string_view prompt, bool askMark) {
+  for (;;) {
+    const std::optional<std::string> line = promptAndRead(prompt, askMark);
+    if (!line) return std::nullopt;
+    std::optional<std::string> answer = readTextAnswer(*line);
+    if (answer) return answer;
+    refuse(false);
+  }
+}
+
+std::optional<double> Console::askNumber(std::string_view prompt, bool askMark) {
+  for (;;) {
+    const std::optional<std::string> line = promptAndRead(prompt, askMark);
+    if (!line) return std::nullopt;
+    const NumberAnswer answer = readNumberAnswer(*line);
+    if (answer.status == NumberAnswerStatus::Accepted) return answer.value;
+    refuse(answer.status == NumberAnswerStatus::Overflow);
+  }
+}
+
+bool Console::waitForKey() {
+  if (io_.readKey()) return true;
+  inputEnded();
+  return false;
+}
+
+float Console::clockSeconds() {
+  return secondsOfDay(io_.timeOfDay());
+}
+
+void Console::endProgram() {
+  ended_ = true;
+}
+
+}  // namespace primi
