@@ -1,0 +1,45 @@
+// Set-up shared by the microbenchmarks: candidates found with GMP, conversions between GMP
+// integers and limb tables, and the large search's set-up pass run on a chosen candidate.
+#pragma once
+
+#include <gmpxx.h>
+
+#include <string>
+
+#include "largesearch/large_search.hpp"
+#include "limbs/decimal_limbs.hpp"
+
+namespace primi::bench {
+
+// A fixed clock reading seeds the witnesses, so every run of a benchmark draws the same ones.
+inline constexpr float BENCH_CLOCK_READING = 43200.5f;
+
+// A random integer of exactly `digits` decimal digits.
+mpz_class randomOfDigits(gmp_randclass& random, int digits);
+
+// The first prime above a random integer of `digits` digits; it still has `digits` digits.
+mpz_class primeOfDigits(gmp_randclass& random, int digits);
+
+// A random odd composite of `digits` digits that is not a multiple of 5, as the large search
+// meets them between its primes.
+mpz_class compositeOfDigits(gmp_randclass& random, int digits);
+
+// Writes value in base limbBase into limbs (slot 0 least significant) and returns the index of
+// its most significant limb (0 for the value 0). Slots above it are left alone.
+int toLimbs(const mpz_class& value, double limbBase, DecimalLimbs& limbs);
+
+// The value of slots 0..top of limbs in base limbBase.
+mpz_class fromLimbs(const DecimalLimbs& limbs, int top, double limbBase);
+
+// The set-up pass of the large search for candidateText, in the program's order: limb width,
+// cleared tables, witnesses (seeded by BENCH_CLOCK_READING), limbs, exponent.
+void setUpCandidate(LargeSearchState& search, const std::string& candidateText);
+
+// The largest digit count from 13 to 250 for which the program chooses `width`-digit limbs and
+// the candidate has `limbs` limbs; 0 when there is none.
+int digitCountFor(int limbs, int width);
+
+// 10^width as the limb base of that width.
+double limbBaseOf(int width);
+
+}  // namespace primi::bench

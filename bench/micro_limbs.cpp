@@ -1,0 +1,126 @@
+// Microbenchmarks of the limb kernels: the schoolbook square and its reduction modulo a real
+// candidate, for the three limb widths. Each kernel's result is checked against GMP once before
+// it is timed, so a broken kernel is reported instead of measured.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "candidate_setup.hpp"
+#include "limbs/multiply.hpp"
+#include "limbs/reduce.hpp"
+
+namespace {
+
+using primi::DecimalLimbs;
+using namespace primi::bench;
+
+constexpr int WIDTHS[] = {5, 6, 7};
+constexpr int FEWEST_LIMBS = 2;
+constexpr int MOST_LIMBS = 38;
+constexpr int LIMB_STEP = 4;
+
+// The square of a random operand of `limbs` limbs (top limb non-zero), as the power chain and
+// the accumulator are squared.
+void squareLimbs(benchmark::State& state, int limbs, int width) {
+  const double base = limbBaseOf(width);
+  gmp_randclass random(gmp_randinit_default);
+  random.seed(static_cast<unsigned long>(limbs * 10 + width));
+  mpz_class limbBase = static_cast<unsigned long>(base);
+  mpz_class low;
+  mpz_pow_ui(low.get_mpz_t(), limbBase.get_mpz_t(), static_cast<unsigned long>(limbs - 1));
+  const mpz_class operandValue = low + random.get_z_range(low * limbBase - low);
+
+  auto operand = std::make_unique<DecimalLimbs>();
+  auto work = std::make_unique<DecimalLimbs>();
+  const int top = toLimbs(operandValue, base, *operand);
+  const int productSlots = 2 * top + 2;
+
+  primi::multiplyLimbs(*work, *operand, top, *operand, top, base);
+  if (fromLimbs(*work, productSlots - 1, base) != operandValue * operandValue) {
+    state.SkipWithError("the square differs from GMP's");
+    return;
+  }
+  std::fill_n(work->begin(), productSlots, 0.0);
+
+  for (auto _ : state) {
+    primi::multiplyLimbs(*work, *operand, top, *operand, top, base);
+    benchmark::DoNotOptimize(work->data());
+    // The product must start on a zero table; clearing its slots costs a row, not a square.
+    std::fill_n(work->begin(), productSlots, 0.0);
+    benchmark::ClobberMemory();
+  }
+  state.counters["limbProducts"] = benchmark::Counter(
+      static_cast<double>((top + 1) * (top + 1)), benchmark::Counter::kIsIterationInvariantRate);
+}
+
+// The reduction of the square of a value below N, against a prime candidate N of `limbs` limbs
+// set up by the program's own set-up pass.
+void reduceSquare(benchmark::State& state, int limbs, int width, int digits) {
+  gmp_randclass random(gmp_randinit_default);
+  random.seed(static_cast<unsigned long>(limbs * 10 + width));
+  const mpz_class n = primeOfDigits(random, digits);
+  auto search = std::make_unique<primi::LargeSearchState>();
+  setUpCandidate(*search, n.get_str());
+  const primi::LimbTables& tables = search->tables;
+  const int cT = tables.candidateTop;
+  const double base = tables.limbBase;
+  if (tables.limbWidth != width || cT + 1 != limbs) {
+    state.SkipWithError("the set-up pass chose another width or limb count");
+    return;
+  }
+
+  const mpz_class x = random.get_z_range(n);
+  auto square = std::make_unique<DecimalLimbs>();
+  auto work = std::make_unique<DecimalLimbs>();
+  toLimbs(x * x, base, *square);
+  // The square's top index as the exponentiation gives it: 2 cT + 1, lowered once when 0.
+  int t = 2 * cT + 1;
+  if ((*square)[static_cast<std::size_t>(t)] == 0) --t;
+  const primi::Modulus modulus{tables.candidate, cT, base};
+
+  std::copy_n(square->begin(), t + 1, work->begin());
+  primi::reduceModCandidate(*work, t, modulus);
+  const mpz_class reduced = fromLimbs(*work, t, base);
+  if (reduced % n != (x * x) % n || reduced >= 2 * n) {
+    state.SkipWithError("the reduction differs from GMP's remainder");
+    return;
+  }
+
+  for (auto _ : state) {
+    std::copy_n(square->begin(), t + 1, work->begin());
+    benchmark::DoNotOptimize(primi::reduceModCandidate(*work, t, modulus));
+    benchmark::ClobberMemory();
+  }
+  state.counters["digits"] = digits;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  for (int width : WIDTHS) {
+    for (int limbs = FEWEST_LIMBS; limbs <= MOST_LIMBS; limbs += LIMB_STEP) {
+      const std::string size =
+          "/width:" + std::to_string(width) + "/limbs:" + std::to_string(limbs);
+      benchmark::RegisterBenchmark(("multiplyLimbs_square" + size).c_str(), squareLimbs, limbs,
+                                   width);
+    }
+  }
+  for (int width : WIDTHS) {
+    for (int limbs = FEWEST_LIMBS; limbs <= MOST_LIMBS; limbs += LIMB_STEP) {
+      // Only the limb counts that some admitted candidate really has at this width.
+      const int digits = digitCountFor(limbs, width);
+      if (digits == 0) continue;
+      const std::string size =
+          "/width:" + std::to_string(width) + "/limbs:" + std::to_string(limbs);
+      benchmark::RegisterBenchmark(("reduceModCandidate_square" + size).c_str(), reduceSquare,
+                                   limbs, width, digits);
+    }
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
