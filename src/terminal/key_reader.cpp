@@ -1,0 +1,48 @@
+// Key presses from a descriptor, with a timed wait inside escape sequences.
+#include "terminal/key_reader.hpp"
+
+#include <poll.h>
+
+#include <cerrno>
+
+#include "terminal/fd_io.hpp"
+
+namespace primi {
+namespace {
+
+// True when input arrives within `ms` milliseconds.
+bool inputWithin(int fd, int ms) {
+  pollfd p{fd, POLLIN, 0};
+  for (;;) {
+    const int r = ::poll(&p, 1, ms);
+    if (r >= 0) return r > 0;
+    if (errno != EINTR) return true;  // let the read report the error
+  }
+}
+
+}  // namespace
+
+std::optional<Key> KeyReader::next() {
+  for (;;) {
+    if (std::optional<Key> key = decoder_.take()) return key;
+    if (pos_ < end_) {
+      decoder_.feed(static_cast<unsigned char>(buffer_[pos_++]));
+      continue;
+    }
+    if (ended_) return std::nullopt;
+    if (decoder_.pending() && !inputWithin(fd_, waitMs_)) {
+      decoder_.timeOut();
+      continue;
+    }
+    const ssize_t n = readRetrying(fd_, buffer_.data(), buffer_.size());
+    if (n <= 0) {
+      ended_ = true;
+      decoder_.timeOut();  // a sequence cut by the end still counts as its key
+      continue;
+    }
+    pos_ = 0;
+    end_ = static_cast<std::size_t>(n);
+  }
+}
+
+}  // namespace primi
