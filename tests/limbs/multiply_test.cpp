@@ -16,14 +16,8 @@ namespace {
 void expectProduct(const DecimalLimbs& work, const mpz_class& a, const mpz_class& b, int top,
                    double base, const std::string& what) {
   ASSERT_EQ(test::limbsToMpz(work, top, base), a * b) << what << " a=" << a << " b=" << b;
-  for (int i = 0; i < static_cast<int>(LIMB_SLOTS); ++i) {
-    const double limb = work[static_cast<std::size_t>(i)];
-    if (i > top) {
-      ASSERT_EQ(limb, 0) << what << " slot " << i << " above the top " << top << " a=" << a;
-    } else {
-      ASSERT_TRUE(limb >= 0 && limb < base) << what << " slot " << i << " a=" << a;
-    }
-  }
+  const int bad = test::misplacedLimb(work, top, base);
+  ASSERT_EQ(bad, -1) << what << " slot " << bad << " with top " << top << " a=" << a << " b=" << b;
 }
 
 TEST(MultiplyLimbs, SquareOfTwoFullSevenDigitLimbs) {

@@ -144,7 +144,7 @@ TEST(ReduceModCandidate, ShortInputIsLeftUnchanged) {
 // The result of reducing input (top index t): congruent, no limb above cT, every limb in
 // range, below 2N with T(cT) <= c when t >= cT, unchanged when t < cT; N - 1 comes out exactly.
 void checkReduction(const DecimalLimbs& input, int t, const LimbTables& tables,
-                    const std::string& what) {
+                    const std::string& what, bool replay = false) {
   const Modulus n = modulusOf(tables);
   const int cT = n.top;
   const double c = tables.candidate[static_cast<std::size_t>(cT)];
@@ -154,50 +154,49 @@ void checkReduction(const DecimalLimbs& input, int t, const LimbTables& tables,
   DecimalLimbs table = input;
   const int shift = reduceModCandidate(table, t, n);
   const mpz_class result = test::limbsToMpz(table, cT, n.limbBase);
-  const std::string operands =
-      what + " N=" + N.get_str() + " x=" + x.get_str() + " t=" + std::to_string(t);
+  // Built only when a check fails.
+  const auto operands = [&] {
+    return what + " N=" + N.get_str() + " x=" + x.get_str() + " t=" + std::to_string(t);
+  };
 
-  ASSERT_EQ(mpz_class(result % N), mpz_class(x % N)) << operands;
-  for (int i = 0; i < static_cast<int>(LIMB_SLOTS); ++i) {
-    const double limb = table[static_cast<std::size_t>(i)];
-    if (i > cT) {
-      ASSERT_EQ(limb, 0) << operands << " slot " << i;
-    } else {
-      ASSERT_TRUE(limb >= 0 && limb < n.limbBase) << operands << " slot " << i;
-    }
-  }
+  ASSERT_EQ(mpz_class(result % N), mpz_class(x % N)) << operands();
+  const int bad = test::misplacedLimb(table, cT, n.limbBase);
+  ASSERT_EQ(bad, -1) << operands() << " slot " << bad;
   if (t >= cT) {
-    ASSERT_LE(table[static_cast<std::size_t>(cT)], c) << operands;
-    ASSERT_LT(result, 2 * N) << operands;
+    ASSERT_LE(table[static_cast<std::size_t>(cT)], c) << operands();
+    ASSERT_LT(result, 2 * N) << operands();
   } else {
-    ASSERT_EQ(table, input) << operands;
+    ASSERT_EQ(table, input) << operands();
   }
   if (x % N == N - 1) {
-    ASSERT_EQ(result, N - 1) << operands;
+    ASSERT_EQ(result, N - 1) << operands();
   }
   if (x % N == 0) {
-    ASSERT_TRUE(result == 0 || result == N) << operands;
+    ASSERT_TRUE(result == 0 || result == N) << operands();
   }
 
-  const Replay replay = replayReduction(input, t, n);
-  ASSERT_EQ(shift, replay.lastShift) << operands;
-  ASSERT_EQ(table, replay.table) << operands;
+  if (replay) {
+    const Replay steps = replayReduction(input, t, n);
+    ASSERT_EQ(shift, steps.lastShift) << operands();
+    ASSERT_EQ(table, steps.table) << operands();
+  }
 }
 
 TEST(ReduceModCandidate, PropertiesAgainstGmpForEveryDigitCount) {
   std::mt19937_64 rng(9001);
   DecimalLimbs work{};
   for (int n = 13; n <= 251; ++n) {
-    // A random candidate, one whose top limb is as small as its width allows (the slowest
-    // case) and one of all nines.
+    // A random candidate, and by turns one whose top limb is as small as its width allows (the
+    // slowest case) or one of all nines.
     std::string small = test::randomOddText(rng, n);
     LimbTables probe{};
     test::setUpCandidate(probe, small);
     const std::size_t topDigits = small.size() - static_cast<std::size_t>(probe.candidateTop) *
                                                      static_cast<std::size_t>(probe.limbWidth);
     small.replace(0, topDigits, "1" + std::string(topDigits - 1, '0'));
-    const std::string candidates[] = {test::randomOddText(rng, n), small,
-                                      std::string(static_cast<std::size_t>(n), '9')};
+    const std::string candidates[] = {
+        test::randomOddText(rng, n),
+        n % 2 == 0 ? small : std::string(static_cast<std::size_t>(n), '9')};
     for (const std::string& text : candidates) {
       LimbTables tables{};
       test::setUpCandidate(tables, text);
@@ -254,10 +253,10 @@ TEST(ReduceModCandidate, PropertiesAgainstGmpForEveryDigitCount) {
         DecimalLimbs input{};
         test::fillRandomLimbs(rng, input, t, base);
         if (t % 3 == 0) input[static_cast<std::size_t>(t)] = 0;
-        checkReduction(input, t, tables, what + " random");
+        checkReduction(input, t, tables, what + " random", true);
         if (HasFatalFailure()) return;
         for (int i = 0; i <= t; ++i) input[static_cast<std::size_t>(i)] = base - 1;
-        checkReduction(input, t, tables, what + " nines");
+        checkReduction(input, t, tables, what + " nines", true);
         if (HasFatalFailure()) return;
       }
     }

@@ -45,6 +45,15 @@ mpz_class candidateMpz(const LimbTables& tables) {
   return limbsToMpz(tables.candidate, tables.candidateTop, tables.limbBase);
 }
 
+int misplacedLimb(const DecimalLimbs& t, int top, double limbBase) {
+  for (int i = 0; i < static_cast<int>(t.size()); ++i) {
+    const double limb = t[static_cast<std::size_t>(i)];
+    const bool fits = i > top ? limb == 0 : limb >= 0 && limb < limbBase;
+    if (!fits) return i;
+  }
+  return -1;
+}
+
 std::string limbsText(const DecimalLimbs& t, int top) {
   std::string text;
   for (int i = 0; i <= top; ++i) {

@@ -25,6 +25,10 @@ void setUpCandidate(LimbTables& tables, std::string_view candidateText);
 // The candidate held in tables, as GMP sees it.
 mpz_class candidateMpz(const LimbTables& tables);
 
+// The first slot that breaks the shape of a limb number with top index top: a slot 0..top
+// outside 0..limbBase-1 or a non-zero slot above top; -1 when there is none.
+int misplacedLimb(const DecimalLimbs& t, int top, double limbBase);
+
 // Slots 0..top as text, slot 0 first, for failure messages: "1444, 7600000, 0, 1000".
 std::string limbsText(const DecimalLimbs& t, int top);
 
