@@ -51,9 +51,10 @@ int reductionStep(DecimalLimbs& table, int p, const Modulus& n) {
   }
   table[static_cast<std::size_t>(p)] -= carry;
 
+  // Every slot touched is a limb again: no step makes the value negative.
   for (int i = low; i <= p; ++i) {
-    const double limb = table[static_cast<std::size_t>(i)];
-    PRIMI_ASSERT(limb >= 0 && limb < base);
+    PRIMI_ASSERT(table[static_cast<std::size_t>(i)] >= 0 &&
+                 table[static_cast<std::size_t>(i)] < base);
   }
   return shift;
 }
