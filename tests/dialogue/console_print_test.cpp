@@ -1,0 +1,106 @@
+// Writing through the console: the line fill, the wrap that waits for the next character and
+// the fit rule.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "dialogue/console.hpp"
+#include "support/scripted_console.hpp"
+
+namespace primi {
+namespace {
+
+TEST(ConsolePrint, EightyCharactersThenLineEndTakeOneLine) {
+  test::ScriptedConsole io;
+  Console console(io);
+  const std::string full(80, 'a');
+  console.printText(full, PrintEnd::LineEnd);
+  console.printText("b", PrintEnd::LineEnd);
+  EXPECT_EQ(io.screen(), full + "\nb\n");
+  EXPECT_EQ(console.lineFill(), 0);
+}
+
+TEST(ConsolePrint, LongTextAfterTenCharactersStartsOnANewLine) {
+  test::ScriptedConsole io;
+  Console console(io);
+  const std::string ten(10, 'x');
+  const std::string hundred = std::string(80, 'a') + std::string(20, 'b');
+  console.printText(ten, PrintEnd::Stay);
+  console.printText(hundred, PrintEnd::Stay);
+  EXPECT_EQ(io.screen(), ten + "\n" + std::string(80, 'a') + "\n" + std::string(20, 'b'));
+  EXPECT_EQ(console.lineFill(), 20);
+}
+
+TEST(ConsolePrint, FitRuleMeasuresWhatIsLeftOfTheLine) {
+  struct FitCase {
+    int before;    // characters already on the line
+    int length;    // of the text printed next
+    bool newLine;  // whether the text begins a new line
+  };
+  const FitCase cases[] = {
+      {0, 80, false}, {0, 81, false}, {75, 5, false}, {75, 6, true},
+      {80, 0, false}, {80, 1, true},  {1, 79, false}, {1, 80, true},
+  };
+  for (const FitCase& c : cases) {
+    test::ScriptedConsole io;
+    Console console(io);
+    console.printText(std::string(c.before, 'a'), PrintEnd::Stay);
+    console.printText(std::string(c.length, 'b'), PrintEnd::Stay);
+    std::string expected(c.before, 'a');
+    if (c.newLine) expected += '\n';
+    std::string text(c.length, 'b');
+    // A text of more than 80 characters goes on by the wrap.
+    if (c.length > 80) text.insert(80, "\n");
+    expected += text;
+    EXPECT_EQ(io.screen(), expected) << "before=" << c.before << " length=" << c.length;
+  }
+}
+
+TEST(ConsolePrint, ExactlyEightyThenOneCharacterWrapsOnce) {
+  test::ScriptedConsole io;
+  Console console(io);
+  console.printText(std::string(80, 'a'), PrintEnd::Stay);
+  EXPECT_EQ(console.lineFill(), 80);
+  EXPECT_EQ(io.screen(), std::string(80, 'a'));  // the wrap waits for the next character
+  console.printText("x", PrintEnd::Stay);
+  EXPECT_EQ(io.screen(), std::string(80, 'a') + "\nx");
+  EXPECT_EQ(console.lineFill(), 1);
+}
+
+TEST(ConsolePrint, EmptyTextWithLineEndGivesAnEmptyLine) {
+  test::ScriptedConsole io;
+  Console console(io);
+  console.printText("", PrintEnd::LineEnd);
+  console.printText("", PrintEnd::LineEnd);
+  console.printText("a", PrintEnd::Stay);
+  console.printText("", PrintEnd::Stay);
+  EXPECT_EQ(io.screen(), "\n\na");
+}
+
+TEST(ConsolePrint, NumbersCarryTheirBlanksThroughTheFitRule) {
+  test::ScriptedConsole io;
+  Console console(io);
+  console.printNumber(3, PrintEnd::Stay);
+  console.printText(")  ", PrintEnd::Stay);
+  console.printNumber(-7, PrintEnd::LineEnd);
+  // " 101 " is five characters, so at 76 it no longer fits; " 7 " still does at 77.
+  console.printText(std::string(76, 'a'), PrintEnd::Stay);
+  console.printNumber(101, PrintEnd::LineEnd);
+  console.printText(std::string(77, 'a'), PrintEnd::Stay);
+  console.printNumber(7, PrintEnd::LineEnd);
+  EXPECT_EQ(io.screen(),
+            " 3 )  -7 \n" + std::string(76, 'a') + "\n 101 \n" + std::string(77, 'a') + " 7 \n");
+}
+
+TEST(ConsolePrint, ClearScreenResetsTheFill) {
+  test::ScriptedConsole io;
+  Console console(io);
+  console.printText("abc", PrintEnd::Stay);
+  console.clearScreen();
+  EXPECT_EQ(console.lineFill(), 0);
+  console.printText(std::string(80, 'b'), PrintEnd::Stay);
+  EXPECT_EQ(io.screen(), "abc\f" + std::string(80, 'b'));
+}
+
+}  // namespace
+}  // namespace primi
