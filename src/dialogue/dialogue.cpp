@@ -68,7 +68,7 @@ bool askStartingNumber(Console& console, DialogueState& dialogue) {
     if (!answer) return false;
     dialogue.candidateText = std::move(*answer);
     // 5 becomes 4 so that the last-digit adjustment starts the list at 5 itself.
-    if (dialogue.candidateText == "5") dialogue.candidateText = "4";
+    if (dialogue.candidateText == "5") dialogue.candidateText[0] = '4';
 
     const std::optional<double> value = leadingNumberValue(dialogue.candidateText);
     if (!value) {
