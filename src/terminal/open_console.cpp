@@ -6,6 +6,7 @@
 
 #include "terminal/codepage.hpp"
 #include "terminal/stream_console.hpp"
+#include "terminal/terminal_console.hpp"
 
 namespace primi {
 
@@ -13,7 +14,11 @@ std::unique_ptr<ConsoleIo> openConsole() {
   // A reader that goes away (primi | head) must show up as a failed write, not kill us.
   std::signal(SIGPIPE, SIG_IGN);
   const Charset charset = localeCharset();
+  const bool inIsTerminal = isatty(STDIN_FILENO) == 1;
   const bool outIsTerminal = isatty(STDOUT_FILENO) == 1;
+  if (inIsTerminal && outIsTerminal) {
+    return std::make_unique<TerminalConsole>(STDIN_FILENO, STDOUT_FILENO, charset);
+  }
   return std::make_unique<StreamConsole>(STDIN_FILENO, STDOUT_FILENO, charset, outIsTerminal);
 }
 

@@ -1,0 +1,49 @@
+// The terminal backend: editor-driven answers, key presses, ANSI clearing.
+#include "terminal/terminal_console.hpp"
+
+#include "terminal/line_editor.hpp"
+#include "terminal/system_clock.hpp"
+
+namespace primi {
+
+TerminalConsole::TerminalConsole(int inFd, int outFd, Charset charset)
+    : rawMode_(inFd), out_(outFd, charset), keys_(inFd, charset) {}
+
+void TerminalConsole::write(std::string_view text) {
+  out_.write(text);
+}
+
+std::optional<std::string> TerminalConsole::readLine(int column) {
+  out_.flush();
+  LineEditor editor(column, history_);
+  while (!out_.closed()) {
+    const std::optional<Key> key = keys_.next();
+    if (!key) return std::nullopt;
+    const LineEditor::Update update = editor.apply(*key);
+    if (!update.screen.empty()) out_.writeNow(update.screen);
+    if (update.outcome == LineEditor::Outcome::EndOfInput) return std::nullopt;
+    if (update.outcome == LineEditor::Outcome::Done) {
+      if (!editor.line().empty() && (history_.empty() || history_.back() != editor.line())) {
+        history_.push_back(editor.line());
+      }
+      return editor.line();
+    }
+  }
+  return std::nullopt;  // the terminal has gone
+}
+
+bool TerminalConsole::readKey() {
+  out_.flush();
+  if (out_.closed()) return false;
+  return keys_.next().has_value();
+}
+
+void TerminalConsole::clear() {
+  out_.write("\x1b[H\x1b[2J");
+}
+
+TimeOfDay TerminalConsole::timeOfDay() {
+  return readTimeOfDay();
+}
+
+}  // namespace primi

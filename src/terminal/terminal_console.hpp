@@ -1,0 +1,39 @@
+// The console backend for a real terminal: raw mode, the line editor, single key presses.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "terminal/codepage.hpp"
+#include "terminal/console_io.hpp"
+#include "terminal/key_reader.hpp"
+#include "terminal/output_buffer.hpp"
+#include "terminal/raw_mode.hpp"
+
+namespace primi {
+
+// Answers are typed into the line editor, which shows them itself (echoes() is true); Up and
+// Down recall the earlier answers of this run. The terminal is in raw mode for the object's
+// whole life and restored when it is destroyed (and by the signal handlers of RawModeGuard).
+class TerminalConsole : public ConsoleIo {
+ public:
+  TerminalConsole(int inFd, int outFd, Charset charset);
+
+  void write(std::string_view text) override;
+  std::optional<std::string> readLine(int column) override;
+  bool echoes() const override { return true; }
+  bool readKey() override;
+  void clear() override;
+  TimeOfDay timeOfDay() override;
+
+ private:
+  // Declared first so that it is destroyed last, after the output has been flushed.
+  RawModeGuard rawMode_;
+  OutputBuffer out_;
+  KeyReader keys_;
+  std::vector<std::string> history_;
+};
+
+}  // namespace primi
