@@ -58,11 +58,26 @@ bool passesBySquaring(LimbTables& tables, const PrimeTestState& state) {
   return false;
 }
 
+// x = 0 or x = N: the witness is a multiple of every prime factor of N. For a prime N that is a
+// multiple of N itself (13- and 14-digit witnesses can be), which says nothing about N; failing
+// it would call a prime composite, so such a witness counts as passed.
+bool congruentToZero(const LimbTables& tables) {
+  const double a0 = tables.accumulator[0];
+  if (a0 != 0 && a0 != tables.candidate[0]) return false;
+  const bool zero = a0 == 0;
+  for (int i = tables.candidateTop; i >= 1; --i) {
+    const double limb = tables.accumulator[static_cast<std::size_t>(i)];
+    if (limb != (zero ? 0 : tables.candidate[static_cast<std::size_t>(i)])) return false;
+  }
+  return true;
+}
+
 bool witnessPasses(LimbTables& tables, PrimeTestState& state) {
   loadWitness(tables, state);
   exponentiate(tables, state);
   normaliseAccumulator(tables);
   if (acceptsAtOnce(tables)) return true;
+  if (congruentToZero(tables)) return true;
   return passesBySquaring(tables, state);
 }
 
