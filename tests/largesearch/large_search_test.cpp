@@ -1,0 +1,228 @@
+// The candidate cycle through the scripted console: prime lines, stepping, the end of the list,
+// and agreement with GMP's next primes.
+#include <gtest/gtest.h>
+
+#include <gmpxx.h>
+
+#include <cstddef>
+#include <memory>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "dialogue/console.hpp"
+#include "largesearch/large_search.hpp"
+#include "largesearch/step_candidate.hpp"
+#include "limbs/candidate_text.hpp"
+#include "support/limb_oracle.hpp"
+#include "support/scripted_console.hpp"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define PRIMI_UNDER_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(undefined_behavior_sanitizer)
+#define PRIMI_UNDER_SANITIZER 1
+#endif
+#endif
+
+namespace primi {
+namespace {
+
+// One large list on a fresh console, from a text whose last digit is already odd.
+struct SearchRun {
+  test::ScriptedConsole io;
+  Console console{io};
+  std::unique_ptr<LargeSearchState> state = std::make_unique<LargeSearchState>();
+  std::string text;
+
+  explicit SearchRun(std::string start) : text(std::move(start)) {
+    io.setClock(TimeOfDay{12, 0, 3, 30});
+  }
+  void list(double count) { largeSearch(console, *state, text, count); }
+};
+
+std::string primeLine(int ordinal, const std::string& prime) {
+  return " " + std::to_string(ordinal) + " )  p = " + prime + " \x8A PRIMO\n";
+}
+
+// The primes of the screen in order, with the wraps taken out; checks the ordinals on the way.
+std::vector<std::string> listedPrimes(const std::string& screen) {
+  std::string joined;
+  for (char c : screen) {
+    if (c != '\n') joined += c;
+  }
+  static const std::regex line(" (\\d+) \\)  p = (\\d+) \x8A PRIMO");
+  std::vector<std::string> primes;
+  for (auto it = std::sregex_iterator(joined.begin(), joined.end(), line);
+       it != std::sregex_iterator(); ++it) {
+    EXPECT_EQ((*it)[1].str(), std::to_string(primes.size() + 1)) << "in " << joined;
+    primes.push_back((*it)[2].str());
+  }
+  return primes;
+}
+
+// Numbers from `from` to `to` that are prime to 10: the candidates the cycle sets up.
+long candidatesBetween(const mpz_class& from, const mpz_class& to) {
+  long count = 0;
+  for (mpz_class v = from; v <= to; v += 1) {
+    const long last = mpz_class(v % 10).get_si();
+    if (last == 1 || last == 3 || last == 7 || last == 9) ++count;
+  }
+  return count;
+}
+
+TEST(LargeSearch, ListsTheFirstPrimesAboveTenToTheTwelve) {
+  SearchRun run("1000000000001");
+  run.list(4);
+  EXPECT_EQ(run.io.screen(), primeLine(1, "1000000000039") + primeLine(2, "1000000000061") +
+                                 primeLine(3, "1000000000063") + primeLine(4, "1000000000091"));
+  EXPECT_EQ(run.state->primeCount, 4);
+  // The list ends on its last prime: that candidate is not stepped.
+  EXPECT_EQ(run.text, "1000000000091");
+  // One clock reading per set-up pass: every number from the start prime to 10 is set up once.
+  EXPECT_EQ(run.io.clockReads(),
+            candidatesBetween(mpz_class("1000000000001"), mpz_class("1000000000091")));
+}
+
+TEST(LargeSearch, StepsOverMultiplesOfTwoAndFive) {
+  struct Case {
+    const char* text;
+    const char* next;
+  };
+  const Case cases[] = {
+      {"1000000000001", "1000000000003"},
+      {"1000000000003", "1000000000007"},  // ...5 is skipped
+      {"1000000000005", "1000000000007"},  // a start ending in 5 goes on to 7
+      {"1000000000007", "1000000000009"},
+      {"1000000000009", "1000000000011"},
+      {"1000009999993", "1000009999997"},               // 9999995 in limb 0 is skipped
+      {"1000009999999", "1000010000001"},               // limb 0 reaches limbBase + 1: the carry
+      {"9999999999999999999", "10000000000000000001"},  // carry stops inside the top limb
+      {"999999999999999999999", "1000000000000000000001"},  // carry out of the top limb
+  };
+  auto tables = std::make_unique<LimbTables>();
+  for (const Case& c : cases) {
+    std::string text = c.text;
+    test::setUpCandidate(*tables, text);
+    stepCandidate(*tables);
+    rebuildCandidateText(*tables, text);
+    EXPECT_EQ(text, c.next) << "from " << c.text;
+  }
+}
+
+TEST(LargeSearch, ListsAcrossAGrowingDigitCount) {
+  // 999999999999937 (15 digits, 5-digit limbs) to 1000000000000037 (16 digits, 6-digit limbs).
+  SearchRun run("999999999999937");
+  run.list(3);
+  EXPECT_EQ(run.io.screen(), primeLine(1, "999999999999947") + primeLine(2, "999999999999989") +
+                                 primeLine(3, "1000000000000037"));
+  EXPECT_EQ(run.io.clockReads(),
+            candidatesBetween(mpz_class("999999999999937"), mpz_class("1000000000000037")));
+}
+
+TEST(LargeSearch, PrimeStartAndASingleLine) {
+  // A prime start is the first line; with one prime wanted, nothing else is set up.
+  SearchRun run("1000000000039");
+  run.list(1);
+  EXPECT_EQ(run.io.screen(), primeLine(1, "1000000000039"));
+  EXPECT_EQ(run.text, "1000000000039");
+  EXPECT_EQ(run.io.clockReads(), 1);
+  EXPECT_EQ(run.state->primeCount, 1);
+}
+
+TEST(LargeSearch, TenthLineKeepsTheNumberFormat) {
+  SearchRun run("1000000000001");
+  run.list(10);
+  const std::vector<std::string> primes = listedPrimes(run.io.screen());
+  ASSERT_EQ(primes.size(), 10u);
+  mpz_class p("1000000000000");
+  for (const std::string& listed : primes) {
+    mpz_nextprime(p.get_mpz_t(), p.get_mpz_t());
+    EXPECT_EQ(listed, p.get_str());
+  }
+  EXPECT_NE(run.io.screen().find("\n 10 )  p = " + p.get_str() + " \x8A PRIMO\n"),
+            std::string::npos)
+      << run.io.screen();
+}
+
+TEST(LargeSearch, LongCandidatesWrapByTheFitRule) {
+  // With " 1 )  p = " on the line (10 columns), a text of 71..80 digits starts a new line and
+  // fits it; " è PRIMO" then needs a line of its own when fewer than 8 columns remain. A longer
+  // text goes on over the following lines.
+  for (int digits : {70, 71, 72, 73, 100, 160}) {
+    mpz_class start;
+    mpz_ui_pow_ui(start.get_mpz_t(), 10, static_cast<unsigned long>(digits - 1));
+    mpz_class p;
+    mpz_nextprime(p.get_mpz_t(), start.get_mpz_t());
+    const std::string prime = p.get_str();
+    SearchRun run(prime);
+    run.list(1);
+    std::string expected = " 1 )  p = ";
+    int fill = 10;
+    if (digits > 70) {
+      expected += "\n";
+      fill = 0;
+    }
+    for (char c : prime) {
+      if (fill == 80) {
+        expected += "\n";
+        fill = 0;
+      }
+      expected += c;
+      ++fill;
+    }
+    if (fill > 72) expected += "\n";
+    expected += " \x8A PRIMO\n";
+    EXPECT_EQ(run.io.screen(), expected) << "digits " << digits;
+  }
+}
+
+TEST(LargeSearch, PrimesAgreeWithGmpNextPrime) {
+  // Starts of random digit counts; the short ones carry most of the primes, being cheap.
+#if defined(PRIMI_UNDER_SANITIZER)
+  const int shortStarts = 25;
+  const int longStarts = 3;
+  const int longestStart = 120;
+#else
+  const int shortStarts = 70;
+  const int longStarts = 5;
+  const int longestStart = 250;  // the longest start the dialogue accepts
+#endif
+  gmp_randclass random(gmp_randinit_default);
+  random.seed(1234567);
+  auto listFrom = [&](int digits, int count) {
+    mpz_class low;
+    mpz_ui_pow_ui(low.get_mpz_t(), 10, static_cast<unsigned long>(digits - 1));
+    mpz_class start = low + random.get_z_range(9 * low);
+    start = start - start % 10 + 1;  // the dialogue's adjusted start: odd and not a 5
+    if (start.get_str().size() != static_cast<std::size_t>(digits)) start = low + 1;
+    SearchRun run(start.get_str());
+    run.io.setClock(
+        TimeOfDay{static_cast<int>(mpz_class(random.get_z_range(24)).get_si()), 17, 42, 9});
+    run.list(count);
+    const std::vector<std::string> primes = listedPrimes(run.io.screen());
+    ASSERT_EQ(primes.size(), static_cast<std::size_t>(count)) << "start " << start;
+    mpz_class p = start - 1;
+    for (const std::string& listed : primes) {
+      mpz_nextprime(p.get_mpz_t(), p.get_mpz_t());
+      ASSERT_EQ(listed, p.get_str()) << "start " << start;
+    }
+    EXPECT_EQ(run.io.clockReads(), candidatesBetween(start, p)) << "start " << start;
+    for (std::size_t at = 0, next; at < run.io.screen().size(); at = next + 1) {
+      next = run.io.screen().find('\n', at);
+      ASSERT_NE(next, std::string::npos);
+      ASSERT_LE(next - at, 80u) << "start " << start;
+    }
+  };
+  for (int i = 0; i < shortStarts; ++i) {
+    listFrom(13 + static_cast<int>(mpz_class(random.get_z_range(28)).get_si()), 3);
+    if (HasFatalFailure()) return;
+  }
+  for (int i = 0; i < longStarts; ++i) {
+    listFrom(41 + static_cast<int>(mpz_class(random.get_z_range(longestStart - 40)).get_si()), 1);
+    if (HasFatalFailure()) return;
+  }
+}
+
+}  // namespace
+}  // namespace primi
