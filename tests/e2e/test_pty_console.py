@@ -1,0 +1,450 @@
+"""The built program in a pseudo-terminal: the line editor, the key wait, UTF-8 output, and
+the terminal modes after every way out (normal end, Ctrl-D, Ctrl-C, SIGTERM, SIGHUP, Ctrl-Z).
+
+What the program writes is fed to a small model of an 80x24 terminal and the resulting screen
+is compared whole. Every wait has a deadline, and the whole run has a hard limit.
+
+Run as: python3 test_pty_console.py <path of the primi binary>
+"""
+import codecs
+import fcntl
+import os
+import re
+import select
+import signal
+import struct
+import subprocess
+import sys
+import termios
+import time
+import unittest
+
+BINARY = None
+WAIT = 15  # seconds for any one expected output
+HARD_LIMIT = 240  # seconds for the whole script
+
+TITLE = [
+    "calcolo di numeri PRIMI di qualsiasi grandezza",
+    "(aventi sino a un massimo di 250 cifre)",
+    "a partire da un numero intero positivo INIZIALE N scelto a piacere maggiore di 1",
+    "",
+]
+N_PROMPT = "introduci il numero iniziale N : "
+COUNT_PROMPT = "quanti PRIMI a partire da N vuoi? "
+CLOSING = [
+    "",
+    "",
+    "se vuoi  un altro elenco  scrivi S e quindi premi il tasto Invio",
+    "se vuoi uscire devi premere solo il tasto Invio",
+]
+LEFT, RIGHT, UP, DELETE, HOME, END = b"\x1b[D", b"\x1b[C", b"\x1b[A", b"\x1b[3~", b"\x1b[H", b"\x1b[F"
+F5 = b"\x1b[15~"
+CTRL_C, CTRL_D, CTRL_Z = b"\x03", b"\x04", b"\x1a"
+
+
+class ModelScreen:
+    """An 80x24 terminal: printable characters with the last-column wrap, CR, LF, BS, BEL, and
+    the CSI sequences A, B, C, D, H, J, K. Anything else is recorded as an error."""
+
+    def __init__(self, cols=80, rows=24):
+        self.cols, self.rows = cols, rows
+        self.grid = [[" "] * cols for _ in range(rows)]
+        self.row = self.col = 0
+        self.pending_wrap = False
+        self.errors = []
+        self.bells = 0
+        self.decoder = codecs.getincrementaldecoder("utf-8")("strict")
+        self.sequence = None  # the CSI being read, or None
+
+    def line_feed(self):
+        if self.row == self.rows - 1:
+            self.grid.pop(0)
+            self.grid.append([" "] * self.cols)
+        else:
+            self.row += 1
+
+    def csi(self, params, final):
+        numbers = [int(p) if p else 0 for p in params.split(";")] if params else []
+        n = max(numbers[0], 1) if numbers else 1
+        self.pending_wrap = False
+        if final == "A":
+            self.row = max(0, self.row - n)
+        elif final == "B":
+            self.row = min(self.rows - 1, self.row + n)
+        elif final == "C":
+            self.col = min(self.cols - 1, self.col + n)
+        elif final == "D":
+            self.col = max(0, self.col - n)
+        elif final == "H":
+            self.row = (numbers[0] - 1) if numbers and numbers[0] else 0
+            self.col = (numbers[1] - 1) if len(numbers) > 1 and numbers[1] else 0
+        elif final == "J" and params in ("", "0"):
+            self.grid[self.row][self.col:] = [" "] * (self.cols - self.col)
+            for r in range(self.row + 1, self.rows):
+                self.grid[r] = [" "] * self.cols
+        elif final == "J" and params == "2":
+            self.grid = [[" "] * self.cols for _ in range(self.rows)]
+        elif final == "K" and params in ("", "0"):
+            self.grid[self.row][self.col:] = [" "] * (self.cols - self.col)
+        else:
+            self.errors.append("ESC[" + params + final)
+
+    def feed(self, data):
+        for ch in self.decoder.decode(data):
+            if self.sequence is not None:
+                if self.sequence == "" and ch != "[":
+                    self.errors.append("ESC " + ch)
+                    self.sequence = None
+                elif self.sequence == "":
+                    self.sequence = "["
+                elif ch.isdigit() or ch == ";":
+                    self.sequence += ch
+                else:
+                    self.csi(self.sequence[1:], ch)
+                    self.sequence = None
+            elif ch == "\x1b":
+                self.sequence = ""
+            elif ch == "\r":
+                self.col = 0
+                self.pending_wrap = False
+            elif ch == "\n":
+                self.line_feed()
+                self.pending_wrap = False
+            elif ch == "\b":
+                self.col = max(0, self.col - 1)
+                self.pending_wrap = False
+            elif ch == "\a":
+                self.bells += 1
+            elif ch < " ":
+                self.errors.append("control %r" % ch)
+            else:
+                if self.pending_wrap:
+                    self.line_feed()
+                    self.col = 0
+                    self.pending_wrap = False
+                self.grid[self.row][self.col] = ch
+                if self.col == self.cols - 1:
+                    self.pending_wrap = True
+                else:
+                    self.col += 1
+
+    def lines(self):
+        """The screen's rows without trailing blanks, and without the empty rows at the end."""
+        text = ["".join(r).rstrip(" ") for r in self.grid]
+        while text and text[-1] == "":
+            text.pop()
+        return text
+
+
+TIME_LINE = re.compile(r"^tempo di calcolo: (\d*\.\d+|\d+) secondi$")
+
+
+def masked(lines):
+    return [TIME_LINE.sub("tempo di calcolo: T secondi", line) for line in lines]
+
+
+def child_environment():
+    env = dict(os.environ)
+    for name in ("LANG", "LC_CTYPE", "LC_ALL"):
+        env.pop(name, None)
+    env["LC_ALL"] = "C.UTF-8"
+    env["TERM"] = "xterm"
+    return env
+
+
+class Session:
+    """The program (or a shell around it) on a fresh pseudo-terminal of 80x24 that is its
+    controlling terminal, in the foreground."""
+
+    def __init__(self, argv):
+        self.master, self.slave = os.openpty()
+        fcntl.ioctl(self.slave, termios.TIOCSWINSZ, struct.pack("HHHH", 24, 80, 0, 0))
+        self.modes_before = termios.tcgetattr(self.slave)
+        self.output = b""
+        self.screen = ModelScreen()
+        self.proc = subprocess.Popen(
+            argv, stdin=self.slave, stdout=self.slave, stderr=self.slave,
+            start_new_session=True, env=child_environment(),
+            preexec_fn=lambda: fcntl.ioctl(0, termios.TIOCSCTTY, 0))
+
+    def close(self):
+        if self.proc.poll() is None:
+            self.proc.kill()
+            self.proc.wait()
+        for fd in (self.master, self.slave):
+            try:
+                os.close(fd)
+            except OSError:
+                pass
+
+    def pump(self, seconds):
+        """Reads what arrives within `seconds`."""
+        end = time.monotonic() + seconds
+        while True:
+            left = end - time.monotonic()
+            if left <= 0:
+                return
+            ready, _, _ = select.select([self.master], [], [], left)
+            if not ready:
+                return
+            try:
+                data = os.read(self.master, 65536)
+            except OSError:
+                return
+            self.output += data
+            self.screen.feed(data)
+
+    def expect(self, text, start=0):
+        """Waits until `text` (bytes) has been written after output offset `start`."""
+        end = time.monotonic() + WAIT
+        while text not in self.output[start:]:
+            left = end - time.monotonic()
+            if left <= 0:
+                raise AssertionError("no %r within %d s; output ends with %r"
+                                     % (text, WAIT, self.output[-300:]))
+            self.pump(min(left, 0.2))
+        return self.output.index(text, start) + len(text)
+
+    def send(self, data):
+        os.write(self.master, data)
+
+    def wait_exit(self):
+        try:
+            status = self.proc.wait(timeout=WAIT)
+        except subprocess.TimeoutExpired:
+            raise AssertionError("the program did not end; output ends with %r"
+                                 % self.output[-300:])
+        self.pump(0.1)
+        return status
+
+    def modes_now(self):
+        return termios.tcgetattr(self.slave)
+
+
+class ShellSession(Session):
+    """The program inside `sh -c 'stty -g; primi; echo rc=$?; stty -g'`: the shell reports the
+    terminal modes before and after and the exit status. The shell traps SIGINT (so it goes on
+    after Ctrl-C) without passing the trap on: the program starts with the default action."""
+
+    def __init__(self):
+        super().__init__(["sh", "-c", 'trap : INT; stty -g; "$0"; echo "rc=$?"; stty -g',
+                          BINARY])
+
+    def finish(self):
+        self.wait_exit()
+        text = self.output.decode("utf-8", "replace").replace("\r\n", "\n")
+        modes = re.findall(r"^([0-9a-f]+(?::[0-9a-f]+){10,})$", text, re.M)
+        status = re.findall(r"rc=(\d+)", text)
+        assert len(modes) == 2 and len(status) == 1, text[-500:]
+        return int(status[0]), modes[0], modes[1]
+
+
+class Base(unittest.TestCase):
+    def start(self, session):
+        self.addCleanup(session.close)
+        return session
+
+    def assertModesKept(self, before, after):
+        self.assertEqual(before, after, "terminal modes changed")
+
+
+class Editing(Base):
+    def test_editing_keys_then_the_list(self):
+        s = self.start(Session([BINARY]))
+        s.expect(N_PROMPT.encode())
+        # 1, x, 0, Left, Left, Delete removes the x, 0 goes in: 100.
+        s.send(b"1x0" + LEFT + LEFT + DELETE + b"0")
+        s.pump(0.2)
+        self.assertEqual(s.screen.lines()[-1], N_PROMPT + "100")
+        self.assertEqual((s.screen.row, s.screen.col), (4, len(N_PROMPT) + 2),
+                         "cursor on the second 0")
+        s.send(b"\r")
+        s.expect(COUNT_PROMPT.encode())
+        # Backspace (both codes), Home, End, Ctrl-U and Ctrl-K on the count.
+        s.send(b"98\x7f\x08" + b"7" + HOME + b"1" + END + b"\x15" + b"3" + HOME + b"\x0b" + b"3")
+        s.send(b"\r")
+        s.expect(CLOSING[-1].encode())
+        s.expect(b" ? ")
+        self.assertEqual(masked(s.screen.lines()), TITLE + [
+            N_PROMPT + "100",
+            "cifre di N: 3",
+            "",
+            COUNT_PROMPT + "3",
+            "",
+            " 1 )   101  è PRIMO",
+            " 2 )   103  è PRIMO",
+            " 3 )   107  è PRIMO",
+            "",
+            "tempo di calcolo: T secondi",
+        ] + CLOSING + [" ?"])
+        self.assertIn(" 1 )   101  \xc3\xa8 PRIMO".encode("latin-1"), s.output,
+                      "è goes out as UTF-8")
+        self.assertEqual(s.screen.errors, [])
+        s.send(b"\r")
+        self.assertEqual(s.wait_exit(), 0)
+        self.assertModesKept(s.modes_before, s.modes_now())
+
+    def test_long_answer_wraps_and_edits_across_rows(self):
+        s = self.start(Session([BINARY]))
+        s.expect(N_PROMPT.encode())
+        digits = "1234567890" * 6  # 60 characters: 47 on the prompt's row, 13 below
+        s.send(digits.encode() + HOME + b"9" + END + b"\x7f" + b"8")
+        s.pump(0.3)
+        typed = "9" + digits[:-1] + "8"
+        self.assertEqual(s.screen.lines()[-2:], [N_PROMPT + typed[:47], typed[47:]])
+        s.send(b"\r")
+        s.expect(b"cifre di N: 61 ")
+        s.expect(COUNT_PROMPT.encode())
+        self.assertEqual(s.screen.lines()[-5:], [N_PROMPT + typed[:47], typed[47:],
+                                                 "cifre di N: 61", "", COUNT_PROMPT.rstrip()])
+        # History: Up brings back the last answer.
+        s.send(UP)
+        s.pump(0.3)
+        self.assertEqual(s.screen.lines()[-2:], [COUNT_PROMPT + typed[:46], typed[46:]])
+        s.send(CTRL_D)  # not empty: deletes under the cursor (nothing at the end)
+        s.send(b"\x15")  # Ctrl-U empties the line, then Ctrl-D on it ends the input
+        s.send(CTRL_D)
+        self.assertEqual(s.wait_exit(), 0)
+        self.assertModesKept(s.modes_before, s.modes_now())
+
+    def test_256th_character_is_refused_with_a_bell(self):
+        s = self.start(Session([BINARY]))
+        s.expect(N_PROMPT.encode())
+        s.send(b"7" * 256)
+        s.pump(0.3)
+        self.assertEqual(s.screen.bells, 1)
+        s.send(b"\r")
+        s.expect(b"cifre di N: 255 ")
+        s.send(CTRL_D)
+        self.assertEqual(s.wait_exit(), 0)
+
+    def test_key_wait_takes_one_key_without_enter(self):
+        s = self.start(Session([BINARY]))
+        s.expect(N_PROMPT.encode())
+        s.send(b"12a\r")
+        mark = s.expect(b"premi un tasto qualsiasi e quindi ridigita il numero ")
+        s.pump(0.3)
+        self.assertNotIn(b"\x1b[2J", s.output[mark:], "waits for a key")
+        s.send(b"x")  # no Enter
+        after = s.expect(b"\x1b[H\x1b[2J", mark)
+        s.expect(N_PROMPT.encode(), after)
+        s.pump(0.1)
+        self.assertEqual(s.screen.lines(), [N_PROMPT.rstrip()])
+        # A function key is one press; a key typed ahead ends the wait at once.
+        s.send(b"12a\r" + F5)
+        mark = s.expect(b"premi un tasto qualsiasi e quindi ridigita il numero ", after)
+        after = s.expect(b"\x1b[H\x1b[2J", mark)
+        s.expect(N_PROMPT.encode(), after)
+        s.send(b"7\r")
+        s.expect(COUNT_PROMPT.encode(), after)
+        self.assertEqual(s.screen.lines(), [N_PROMPT + "7", "cifre di N: 1", "",
+                                            COUNT_PROMPT.rstrip()],
+                         "nothing of the function key is left in the answer")
+        s.send(CTRL_D)
+        self.assertEqual(s.wait_exit(), 0)
+
+    def test_modes_identical_before_and_after_a_normal_end(self):
+        s = self.start(ShellSession())
+        s.expect(N_PROMPT.encode())
+        s.send(b"2\r")
+        s.expect(COUNT_PROMPT.encode())
+        s.send(b"1\r")
+        s.expect(b" 1 )   2  \xc3\xa8 PRIMO ")
+        s.expect(b" ? ")
+        s.send(b"\r")
+        status, before, after = s.finish()
+        self.assertEqual(status, 0)
+        self.assertModesKept(before, after)
+
+
+class ExitPaths(Base):
+    LONG_START = b"1" + b"0" * 29  # 30 digits: the large search
+    LONG_COUNT = b"1000000"
+
+    def start_long_list(self, s):
+        s.expect(N_PROMPT.encode())
+        s.send(self.LONG_START + b"\r")
+        s.expect(COUNT_PROMPT.encode())
+        s.send(self.LONG_COUNT + b"\r")
+        s.expect(b" 3 )")
+
+    def test_ctrl_d_on_an_empty_answer(self):
+        s = self.start(ShellSession())
+        s.expect(N_PROMPT.encode())
+        s.send(b"5" + b"\x7f" + CTRL_D)
+        status, before, after = s.finish()
+        self.assertEqual(status, 0)
+        self.assertModesKept(before, after)
+
+    def test_ctrl_c_at_a_prompt(self):
+        s = self.start(ShellSession())
+        s.expect(N_PROMPT.encode())
+        s.send(b"12")
+        s.pump(0.1)
+        s.send(CTRL_C)
+        status, before, after = s.finish()
+        self.assertEqual(status, 130)
+        self.assertModesKept(before, after)
+
+    def test_ctrl_c_during_a_long_list(self):
+        s = self.start(ShellSession())
+        self.start_long_list(s)
+        s.send(CTRL_C)
+        status, before, after = s.finish()
+        self.assertEqual(status, 130)
+        self.assertModesKept(before, after)
+
+    def test_termination_signals(self):
+        for sig, during_list in ((signal.SIGTERM, False), (signal.SIGHUP, False),
+                                 (signal.SIGTERM, True), (signal.SIGHUP, True)):
+            with self.subTest(signal=sig.name, during_list=during_list):
+                s = Session([BINARY])
+                try:
+                    if during_list:
+                        self.start_long_list(s)
+                    else:
+                        s.expect(N_PROMPT.encode())
+                    self.assertNotEqual(s.modes_now(), s.modes_before, "raw mode is on")
+                    s.proc.send_signal(sig)
+                    self.assertEqual(s.wait_exit(), 128 + sig)
+                    self.assertModesKept(s.modes_before, s.modes_now())
+                finally:
+                    s.close()
+
+    def test_ctrl_z_restores_the_terminal_and_continuing_goes_on(self):
+        # Job control puts the program in a process group of its own, as in a shell.
+        script = ('set -m; stty -g; "$0"; echo "rc=$?"; stty -g; fg >/dev/null; '
+                  'echo "rc=$?"; stty -g')
+        s = self.start(Session(["bash", "--norc", "--noprofile", "-c", script, BINARY]))
+        s.expect(N_PROMPT.encode())
+        s.send(CTRL_Z)
+        s.expect(b"rc=148")
+        mark = len(s.output)
+        # Continued: raw mode again, so the editor alone echoes the answer.
+        s.pump(0.5)
+        s.send(b"7\r")
+        s.expect(COUNT_PROMPT.encode(), mark)
+        s.send(CTRL_D)
+        s.wait_exit()
+        text = s.output.decode("utf-8", "replace").replace("\r\n", "\n")
+        modes = re.findall(r"^([0-9a-f]+(?::[0-9a-f]+){10,})$", text, re.M)
+        self.assertEqual(len(modes), 3, text)
+        self.assertModesKept(modes[0], modes[1])
+        self.assertModesKept(modes[0], modes[2])
+        self.assertIn("7\ncifre di N: 1 \n", text, "one echo of the answer")
+        self.assertEqual(re.findall(r"rc=(\d+)", text), ["148", "0"])
+
+
+def main():
+    global BINARY
+    if len(sys.argv) < 2:
+        sys.exit("usage: test_pty_console.py <primi binary>")
+    BINARY = os.path.abspath(sys.argv.pop(1))
+    # A hard limit so that nothing here can hang a test run.
+    signal.signal(signal.SIGALRM, lambda *_: os._exit(3))
+    signal.alarm(HARD_LIMIT)
+    unittest.main(verbosity=2)
+
+
+if __name__ == "__main__":
+    main()
