@@ -6,7 +6,6 @@
 
 #include <cstddef>
 #include <memory>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -45,18 +44,29 @@ std::string primeLine(int ordinal, const std::string& prime) {
   return " " + std::to_string(ordinal) + " )  p = " + prime + " \x8A PRIMO\n";
 }
 
-// The primes of the screen in order, with the wraps taken out; checks the ordinals on the way.
+// The primes of the screen in order, with the wraps taken out; checks each line's frame and
+// ordinal on the way.
 std::vector<std::string> listedPrimes(const std::string& screen) {
   std::string joined;
   for (char c : screen) {
     if (c != '\n') joined += c;
   }
-  static const std::regex line(" (\\d+) \\)  p = (\\d+) \x8A PRIMO");
+  const std::string tail = " \x8A PRIMO";
   std::vector<std::string> primes;
-  for (auto it = std::sregex_iterator(joined.begin(), joined.end(), line);
-       it != std::sregex_iterator(); ++it) {
-    EXPECT_EQ((*it)[1].str(), std::to_string(primes.size() + 1)) << "in " << joined;
-    primes.push_back((*it)[2].str());
+  std::size_t at = 0;
+  while (at < joined.size()) {
+    const std::string head = " " + std::to_string(primes.size() + 1) + " )  p = ";
+    EXPECT_EQ(joined.compare(at, head.size(), head), 0) << "at " << at << " in " << joined;
+    const std::size_t digits = at + head.size();
+    const std::size_t end = joined.find(tail, digits);
+    if (end == std::string::npos || end == digits) {
+      ADD_FAILURE() << "no prime line at " << at << " in " << joined;
+      break;
+    }
+    const std::string prime = joined.substr(digits, end - digits);
+    EXPECT_EQ(prime.find_first_not_of("0123456789"), std::string::npos) << prime;
+    primes.push_back(prime);
+    at = end + tail.size();
   }
   return primes;
 }
