@@ -11,10 +11,12 @@ import fcntl
 import os
 import re
 import select
+import shutil
 import signal
 import struct
 import subprocess
 import sys
+import tempfile
 import termios
 import time
 import unittest
@@ -46,14 +48,14 @@ class ModelScreen:
     """An 80x24 terminal: printable characters with the last-column wrap, CR, LF, BS, BEL, and
     the CSI sequences A, B, C, D, H, J, K. Anything else is recorded as an error."""
 
-    def __init__(self, cols=80, rows=24):
+    def __init__(self, cols=80, rows=24, encoding="utf-8"):
         self.cols, self.rows = cols, rows
         self.grid = [[" "] * cols for _ in range(rows)]
         self.row = self.col = 0
         self.pending_wrap = False
         self.errors = []
         self.bells = 0
-        self.decoder = codecs.getincrementaldecoder("utf-8")("strict")
+        self.decoder = codecs.getincrementaldecoder(encoding)("strict")
         self.sequence = None  # the CSI being read, or None
 
     def line_feed(self):
@@ -143,12 +145,13 @@ def masked(lines):
     return [TIME_LINE.sub("tempo di calcolo: T secondi", line) for line in lines]
 
 
-def child_environment():
+def child_environment(**extra):
     env = dict(os.environ)
     for name in ("LANG", "LC_CTYPE", "LC_ALL"):
         env.pop(name, None)
     env["LC_ALL"] = "C.UTF-8"
     env["TERM"] = "xterm"
+    env.update(extra)
     return env
 
 
@@ -156,15 +159,15 @@ class Session:
     """The program (or a shell around it) on a fresh pseudo-terminal of 80x24 that is its
     controlling terminal, in the foreground."""
 
-    def __init__(self, argv):
+    def __init__(self, argv, encoding="utf-8", **env):
         self.master, self.slave = os.openpty()
         fcntl.ioctl(self.slave, termios.TIOCSWINSZ, struct.pack("HHHH", 24, 80, 0, 0))
         self.modes_before = termios.tcgetattr(self.slave)
         self.output = b""
-        self.screen = ModelScreen()
+        self.screen = ModelScreen(encoding=encoding)
         self.proc = subprocess.Popen(
             argv, stdin=self.slave, stdout=self.slave, stderr=self.slave,
-            start_new_session=True, env=child_environment(),
+            start_new_session=True, env=child_environment(**env),
             preexec_fn=lambda: fcntl.ioctl(0, termios.TIOCSCTTY, 0))
 
     def close(self):
@@ -340,6 +343,26 @@ class Editing(Base):
         self.assertEqual(s.screen.lines(), [N_PROMPT + "7", "cifre di N: 1", "",
                                             COUNT_PROMPT.rstrip()],
                          "nothing of the function key is left in the answer")
+        s.send(CTRL_D)
+        self.assertEqual(s.wait_exit(), 0)
+
+    def test_cp850_locale_passes_bytes_unchanged(self):
+        locales = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, locales)
+        made = subprocess.run(["localedef", "-i", "it_IT", "-f", "IBM850",
+                               os.path.join(locales, "it_IT.IBM850")],
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        if made.returncode not in (0, 1) or not os.listdir(locales):
+            self.skipTest("no CP850 locale can be made here")
+        s = self.start(Session([BINARY], "cp850", LOCPATH=locales, LC_ALL="it_IT.IBM850"))
+        s.expect(N_PROMPT.encode())
+        s.send(b"\x8a\r")  # an e grave typed in CP850 is echoed as the same byte
+        s.expect(b"maggiore di 1")
+        s.send(b"2\r1\r")
+        s.expect(b" 1 )   2  \x8a PRIMO ")
+        self.assertIn((N_PROMPT + "\x8a\r\n").encode("latin-1"), s.output)
+        self.assertNotIn(b"\xc3", s.output)
+        self.assertIn(" 1 )   2  è PRIMO", s.screen.lines())
         s.send(CTRL_D)
         self.assertEqual(s.wait_exit(), 0)
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <cstdlib>
 #include <string>
 
 namespace primi {
@@ -152,6 +154,22 @@ TEST(Codepage, CodePointLookup) {
   EXPECT_EQ(cp850FromCodePoint(0x2588), '\xDB');
   EXPECT_EQ(cp850FromCodePoint(0x20AC), '?');
   EXPECT_EQ(cp850FromCodePoint(0x10FFFF), '?');
+}
+
+TEST(Codepage, LocaleCharsetLeavesTheProcessLocaleAlone) {
+  const std::string before = std::setlocale(LC_CTYPE, nullptr);
+  const char* saved = std::getenv("LC_ALL");
+  const std::string savedValue = saved != nullptr ? saved : "";
+  ::setenv("LC_ALL", "C.UTF-8", 1);
+  EXPECT_EQ(localeCharset(), Charset::Utf8);
+  ::setenv("LC_ALL", "POSIX", 1);
+  EXPECT_EQ(localeCharset(), Charset::Utf8) << "only CP850 passes bytes unchanged";
+  EXPECT_EQ(std::setlocale(LC_CTYPE, nullptr), before);
+  if (saved != nullptr) {
+    ::setenv("LC_ALL", savedValue.c_str(), 1);
+  } else {
+    ::unsetenv("LC_ALL");
+  }
 }
 
 }  // namespace
