@@ -208,6 +208,18 @@ class Session:
             self.pump(min(left, 0.2))
         return self.output.index(text, start) + len(text)
 
+    def wait_until(self, condition, what):
+        """Reads output until `condition()` holds."""
+        end = time.monotonic() + WAIT
+        while not condition():
+            if time.monotonic() > end:
+                raise AssertionError("not within %d s: %s; screen %r"
+                                     % (WAIT, what, self.screen.lines()[-4:]))
+            self.pump(0.05)
+
+    def in_raw_mode(self):
+        return not (self.modes_now()[3] & termios.ICANON)
+
     def send(self, data):
         os.write(self.master, data)
 
@@ -257,10 +269,9 @@ class Editing(Base):
         s.expect(N_PROMPT.encode())
         # 1, x, 0, Left, Left, Delete removes the x, 0 goes in: 100.
         s.send(b"1x0" + LEFT + LEFT + DELETE + b"0")
-        s.pump(0.2)
-        self.assertEqual(s.screen.lines()[-1], N_PROMPT + "100")
-        self.assertEqual((s.screen.row, s.screen.col), (4, len(N_PROMPT) + 2),
-                         "cursor on the second 0")
+        s.wait_until(lambda: s.screen.lines()[-1] == N_PROMPT + "100", "the answer 100")
+        s.wait_until(lambda: (s.screen.row, s.screen.col) == (4, len(N_PROMPT) + 2),
+                     "the cursor on the second 0")
         s.send(b"\r")
         s.expect(COUNT_PROMPT.encode())
         # Backspace (both codes), Home, End, Ctrl-U and Ctrl-K on the count.
@@ -292,9 +303,9 @@ class Editing(Base):
         s.expect(N_PROMPT.encode())
         digits = "1234567890" * 6  # 60 characters: 47 on the prompt's row, 13 below
         s.send(digits.encode() + HOME + b"9" + END + b"\x7f" + b"8")
-        s.pump(0.3)
         typed = "9" + digits[:-1] + "8"
-        self.assertEqual(s.screen.lines()[-2:], [N_PROMPT + typed[:47], typed[47:]])
+        s.wait_until(lambda: s.screen.lines()[-2:] == [N_PROMPT + typed[:47], typed[47:]],
+                     "the edited answer on two rows")
         s.send(b"\r")
         s.expect(b"cifre di N: 61 ")
         s.expect(COUNT_PROMPT.encode())
@@ -302,8 +313,8 @@ class Editing(Base):
                                                  "cifre di N: 61", "", COUNT_PROMPT.rstrip()])
         # History: Up brings back the last answer.
         s.send(UP)
-        s.pump(0.3)
-        self.assertEqual(s.screen.lines()[-2:], [COUNT_PROMPT + typed[:46], typed[46:]])
+        s.wait_until(lambda: s.screen.lines()[-2:] == [COUNT_PROMPT + typed[:46], typed[46:]],
+                     "the recalled answer on two rows")
         s.send(CTRL_D)  # not empty: deletes under the cursor (nothing at the end)
         s.send(b"\x15")  # Ctrl-U empties the line, then Ctrl-D on it ends the input
         s.send(CTRL_D)
@@ -314,10 +325,9 @@ class Editing(Base):
         s = self.start(Session([BINARY]))
         s.expect(N_PROMPT.encode())
         s.send(b"7" * 256)
-        s.pump(0.3)
-        self.assertEqual(s.screen.bells, 1)
         s.send(b"\r")
         s.expect(b"cifre di N: 255 ")
+        self.assertEqual(s.screen.bells, 1)
         s.send(CTRL_D)
         self.assertEqual(s.wait_exit(), 0)
 
@@ -427,7 +437,7 @@ class ExitPaths(Base):
                         self.start_long_list(s)
                     else:
                         s.expect(N_PROMPT.encode())
-                    self.assertNotEqual(s.modes_now(), s.modes_before, "raw mode is on")
+                    self.assertTrue(s.in_raw_mode())
                     s.proc.send_signal(sig)
                     self.assertEqual(s.wait_exit(), 128 + sig)
                     self.assertModesKept(s.modes_before, s.modes_now())
@@ -444,7 +454,7 @@ class ExitPaths(Base):
         s.expect(b"rc=148")
         mark = len(s.output)
         # Continued: raw mode again, so the editor alone echoes the answer.
-        s.pump(0.5)
+        s.wait_until(s.in_raw_mode, "raw mode after fg")
         s.send(b"7\r")
         s.expect(COUNT_PROMPT.encode(), mark)
         s.send(CTRL_D)
