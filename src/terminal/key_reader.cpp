@@ -4,17 +4,23 @@
 #include <poll.h>
 
 #include <cerrno>
+#include <chrono>
 
 #include "terminal/fd_io.hpp"
 
 namespace primi {
 namespace {
 
-// True when input arrives within `ms` milliseconds.
+// True when input arrives within `ms` milliseconds. An interrupted wait goes on for what is
+// left of the time, so signals cannot stretch it.
 bool inputWithin(int fd, int ms) {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(ms);
   pollfd p{fd, POLLIN, 0};
   for (;;) {
-    const int r = ::poll(&p, 1, ms);
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    const int r = ::poll(&p, 1, left > 0 ? static_cast<int>(left) : 0);
     if (r >= 0) return r > 0;
     if (errno != EINTR) return true;  // let the read report the error
   }

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "terminal/interrupter.hpp"
 #include "terminal/key_reader.hpp"
 
 namespace primi {
@@ -150,6 +151,25 @@ TEST(KeyReader, TimedWaitAndSplitSequences) {
   EXPECT_EQ(reader.next(), k(K::Other)) << "cut by the end of input";
   EXPECT_FALSE(reader.next());
   EXPECT_FALSE(reader.next());
+}
+
+TEST(KeyReader, InterruptionsNeitherBreakNorStretchTheWait) {
+  PipeFds p;
+  KeyReader reader(p.fds[0], Charset::Utf8, 50);
+  Interrupter interrupter;
+  std::thread writer([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    p.put("\x1b");
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    p.put("[C\x1b");
+  });
+  EXPECT_EQ(reader.next(), k(K::Right)) << "a blocked read goes on after a signal";
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(reader.next(), k(K::Escape));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2))
+      << "a signal every millisecond must not restart the 50 ms wait for ever";
+  writer.join();
+  EXPECT_GT(interrupter.count(), 0);
 }
 
 }  // namespace

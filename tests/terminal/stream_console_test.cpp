@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "limits.hpp"
+#include "terminal/interrupter.hpp"
 
 namespace primi {
 namespace {
@@ -187,39 +188,6 @@ TEST(StreamConsole, ClosedOutputEndsTheDialogueQuietly) {
   EXPECT_FALSE(rig.console.readKey());
 }
 
-std::atomic<int> interruptions{0};
-void countInterruption(int) {
-  interruptions.fetch_add(1);
-}
-
-// Installs a SIGUSR1 handler without SA_RESTART, so a blocked read or write really returns
-// EINTR or a short count, and pings `target` every millisecond until stopped.
-struct Interrupter {
-  pthread_t target = pthread_self();
-  std::atomic<bool> stop{false};
-  std::thread pinger;
-  struct sigaction previous {};
-  Interrupter() {
-    struct sigaction sa {};
-    sa.sa_handler = countInterruption;
-    sigemptyset(&sa.sa_mask);
-    sa.sa_flags = 0;
-    sigaction(SIGUSR1, &sa, &previous);
-    interruptions = 0;
-    pinger = std::thread([this] {
-      while (!stop) {
-        pthread_kill(target, SIGUSR1);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      }
-    });
-  }
-  ~Interrupter() {
-    stop = true;
-    pinger.join();
-    sigaction(SIGUSR1, &previous, nullptr);
-  }
-};
-
 TEST(StreamConsole, ReadsSurviveInterruptions) {
   Rig rig;
   std::optional<std::string> line;
@@ -233,7 +201,7 @@ TEST(StreamConsole, ReadsSurviveInterruptions) {
     });
     line = rig.console.readLine(0);
     writer.join();
-    EXPECT_GT(interruptions.load(), 0);
+    EXPECT_GT(interrupter.count(), 0);
   }
   EXPECT_EQ(line, "42");
 }
@@ -256,7 +224,7 @@ TEST(StreamConsole, WritesSurviveInterruptionsAndShortWrites) {
   {
     Interrupter interrupter;
     rig.console.write(text);
-    EXPECT_GT(interruptions.load(), 0);
+    EXPECT_GT(interrupter.count(), 0);
   }
   reader.join();
   EXPECT_EQ(received.size(), expected.size());
