@@ -2,6 +2,7 @@
 #pragma once
 
 #include <csignal>
+#include <iterator>
 
 namespace primi {
 
@@ -23,8 +24,8 @@ class RawModeGuard {
 
  private:
   static constexpr int HANDLED[] = {SIGINT, SIGTERM, SIGHUP, SIGTSTP, SIGCONT};
-  struct sigaction previous_[5] = {};
-  bool installed_[5] = {};
+  struct sigaction previous_[std::size(HANDLED)] = {};
+  bool installed_[std::size(HANDLED)] = {};
   bool active_ = false;
 };
 

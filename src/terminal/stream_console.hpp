@@ -33,7 +33,7 @@ class StreamConsole : public ConsoleIo {
   // The next input byte, or nothing at end of input (or on a read error).
   std::optional<unsigned char> nextByte();
   std::optional<unsigned char> peekByte();
-  // Decoded characters of `byte` appended to the line while it has room.
+  // Appends a decoded character to the line while it has room.
   void takeChar(char c, std::string& line);
 
   int inFd_;
