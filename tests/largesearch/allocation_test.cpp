@@ -1,0 +1,65 @@
+// The candidate cycle allocates nothing per candidate: a list across a long prime gap costs as
+// many heap allocations as a list whose start is the prime itself.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstddef>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <string>
+
+#include "dialogue/console.hpp"
+#include "largesearch/large_search.hpp"
+#include "support/scripted_console.hpp"
+
+namespace {
+std::atomic<long> allocations{0};
+}
+
+// Counts every allocation of this test executable; the counter is read around one list.
+void* operator new(std::size_t size) {
+  allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+  std::free(p);
+}
+
+namespace primi {
+namespace {
+
+// Allocations made while listing one prime from `start`; returns the candidates set up too.
+long allocationsOfOneLine(const std::string& start, std::string& listed, int& candidates) {
+  test::ScriptedConsole io;
+  Console console(io);
+  auto state = std::make_unique<LargeSearchState>();
+  std::string text = start;
+  text.reserve(32);
+  const long before = allocations.load();
+  largeSearch(console, *state, text, 1);
+  const long made = allocations.load() - before;
+  listed = text;
+  candidates = io.clockReads();
+  return made;
+}
+
+TEST(LargeSearchAllocation, NoneForTheCandidatesOfAPrimeGap) {
+  // 1693182318746371 is followed by a gap of 1132: some 450 composites are set up and judged
+  // before the next prime.
+  std::string listed;
+  int candidates = 0;
+  const long acrossGap = allocationsOfOneLine("1693182318746373", listed, candidates);
+  ASSERT_EQ(listed, "1693182318747503");
+  ASSERT_GT(candidates, 400);
+  const long primeStart = allocationsOfOneLine("1693182318747503", listed, candidates);
+  ASSERT_EQ(candidates, 1);
+  EXPECT_EQ(acrossGap, primeStart);
+}
+
+}  // namespace
+}  // namespace primi
