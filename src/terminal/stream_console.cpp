@@ -1,6 +1,8 @@
 // The console over plain streams: LF-ended lines, byte keys, form feed or ANSI clearing.
 #include "terminal/stream_console.hpp"
 
+#include <unistd.h>
+
 #include "limits.hpp"
 #include "terminal/fd_io.hpp"
 #include "terminal/system_clock.hpp"
@@ -10,8 +12,35 @@ namespace primi {
 StreamConsole::StreamConsole(int inFd, int outFd, Charset charset, bool outputIsTerminal)
     : inFd_(inFd), charset_(charset), outputIsTerminal_(outputIsTerminal), out_(outFd, charset) {}
 
+namespace {
+
+// The bytes a screen would obey rather than show: C0 controls but the line end, and DEL.
+bool isControl(unsigned char c) {
+  return (c < 0x20 && c != '\n') || c == 0x7F;
+}
+
+}  // namespace
+
 void StreamConsole::write(std::string_view text) {
-  out_.write(text);
+  if (outputIsTerminal_) {
+    // The echo of an answer read from a stream may hold control bytes (ESC, CR, BS) that
+    // would move the cursor or recolour the screen; the program's own texts hold none. Each
+    // becomes one '?', so the screen also keeps the console's count of columns.
+    std::string shown(text);
+    for (char& c : shown) {
+      if (isControl(static_cast<unsigned char>(c))) c = '?';
+    }
+    out_.write(shown);
+  } else {
+    out_.write(text);
+  }
+  endIfOutputClosed();
+}
+
+void StreamConsole::endIfOutputClosed() {
+  // Nobody can see the dialogue any more, and a list may be endless: end as endProgram
+  // would, with status 0. There is no terminal to restore on this backend.
+  if (out_.closed()) _exit(0);
 }
 
 std::optional<unsigned char> StreamConsole::peekByte() {
@@ -41,8 +70,7 @@ void StreamConsole::takeChar(char c, std::string& line) {
 
 std::optional<std::string> StreamConsole::readLine(int /*column*/) {
   out_.flush();
-  // With the output gone nobody can see the dialogue: end it as at end of input.
-  if (out_.closed()) return std::nullopt;
+  endIfOutputClosed();
   std::string line;
   Utf8Decoder decoder;
   auto takeByte = [&](unsigned char b) {
@@ -78,7 +106,7 @@ std::optional<std::string> StreamConsole::readLine(int /*column*/) {
 
 bool StreamConsole::readKey() {
   out_.flush();
-  if (out_.closed()) return false;
+  endIfOutputClosed();
   std::optional<unsigned char> b = nextByte();
   if (b && skipLf_ && *b == '\n') b = nextByte();
   skipLf_ = false;
@@ -101,6 +129,7 @@ bool StreamConsole::readKey() {
 
 void StreamConsole::clear() {
   out_.write(outputIsTerminal_ ? "\x1b[H\x1b[2J" : "\f");
+  endIfOutputClosed();
 }
 
 TimeOfDay StreamConsole::timeOfDay() {

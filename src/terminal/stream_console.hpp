@@ -15,7 +15,9 @@ namespace primi {
 
 // Lines end at LF (a CR before it is dropped); input is decoded from the charset to CP850 and a
 // line keeps its first INPUT_LINE_MAX characters. Nothing is echoed here: the console writes
-// the echo. Output is converted, buffered and written at every line end and before every read.
+// the echo. Output is converted, buffered and written at every line end and before every read;
+// to a terminal, control bytes in it are shown as '?'. When the output has gone (the reader
+// of the pipe has left) the program ends at once with status 0.
 class StreamConsole : public ConsoleIo {
  public:
   // `outputIsTerminal` chooses how the screen is cleared: the terminal's escape sequence, or a
@@ -33,6 +35,8 @@ class StreamConsole : public ConsoleIo {
   // The next input byte, or nothing at end of input (or on a read error).
   std::optional<unsigned char> nextByte();
   std::optional<unsigned char> peekByte();
+  // Ends the process, status 0, once the output has gone.
+  void endIfOutputClosed();
   // Appends a decoded character to the line while it has room.
   void takeChar(char c, std::string& line);
 

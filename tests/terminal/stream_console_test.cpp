@@ -178,14 +178,40 @@ TEST(StreamConsole, PendingOutputIsWrittenAtDestruction) {
   EXPECT_EQ(out.drain(), "tempo \xC3\xA8");
 }
 
-TEST(StreamConsole, ClosedOutputEndsTheDialogueQuietly) {
-  std::signal(SIGPIPE, SIG_IGN);  // as openConsole does
-  Rig rig;
-  rig.in.put("5\n");
-  rig.out.closeRead();
-  for (int i = 0; i < 1000; ++i) rig.console.write("a line nobody reads\n");
-  EXPECT_FALSE(rig.console.readLine(0)) << "no reader, no dialogue";
-  EXPECT_FALSE(rig.console.readKey());
+TEST(StreamConsole, ClosedOutputEndsTheProgramWithStatusZero) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  // A list can be endless; once nobody reads it, the program ends instead of computing on.
+  EXPECT_EXIT(
+      {
+        std::signal(SIGPIPE, SIG_IGN);  // as openConsole does
+        Rig rig;
+        rig.out.closeRead();
+        for (;;) rig.console.write(" 1 )   101  \x8A PRIMO \n");
+      },
+      ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(
+      {
+        std::signal(SIGPIPE, SIG_IGN);
+        Rig rig;
+        rig.in.put("5\n");
+        rig.out.closeRead();
+        rig.console.write("N : ");
+        rig.console.readLine(0);
+        std::abort();  // not reached: the flush before the read finds the output gone
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+TEST(StreamConsole, ControlBytesReachATerminalAsQuestionMarks) {
+  const std::string echo = "\x1b[2J\x1b[H \x1b]0;t\x07 12\x08\x08 a\rb \x7f\t\x8A";
+  Rig term(Charset::Utf8, true);
+  term.console.write(echo + "\n");
+  EXPECT_EQ(term.out.drain(), "?[2J?[H ?]0;t? 12?? a?b ??\xC3\xA8\n");
+  Rig file(Charset::Utf8, false);
+  file.console.write(echo + "\n");
+  std::string converted;
+  appendFromCp850(echo + "\n", Charset::Utf8, converted);
+  EXPECT_EQ(file.out.drain(), converted) << "a file or pipe gets the bytes as they are";
 }
 
 TEST(StreamConsole, ReadsSurviveInterruptions) {
