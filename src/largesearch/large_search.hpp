@@ -19,7 +19,8 @@ struct LargeSearchState {
 };
 
 // Lists primes from candidateText (more than 12 digits, last digit odd) until primeCount equals
-// requestedCount, then returns; the caller ends the list with finishLargeList.
+// requestedCount, or until the console has ended, then returns; the caller ends the list with
+// finishLargeList.
 void largeSearch(Console& console, LargeSearchState& state, std::string& candidateText,
                  double requestedCount);
 

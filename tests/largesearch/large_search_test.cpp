@@ -140,6 +140,14 @@ TEST(LargeSearch, PrimeStartAndASingleLine) {
   EXPECT_EQ(run.state->primeCount, 1);
 }
 
+TEST(LargeSearch, StopsAfterAPrimeLineOnceTheConsoleHasEnded) {
+  SearchRun run("1000000000001");
+  run.console.endProgram();
+  run.list(5);
+  EXPECT_EQ(run.io.screen(), primeLine(1, "1000000000039"));
+  EXPECT_EQ(run.state->primeCount, 1);
+}
+
 TEST(LargeSearch, TenthLineKeepsTheNumberFormat) {
   SearchRun run("1000000000001");
   run.list(10);
