@@ -28,7 +28,7 @@ void putRaw() {
   if (saved.inRawMode) tcsetattr(saved.fd, TCSANOW, &saved.raw);
 }
 
-// SIGINT, SIGTERM, SIGHUP: no output, no redraw; only restore and leave.
+// SIGINT, SIGQUIT, SIGTERM, SIGHUP: no output, no redraw; only restore and leave.
 void restoreAndExit(int signal) {
   putBack();
   _exit(128 + signal);

@@ -238,11 +238,11 @@ class Session:
 
 class ShellSession(Session):
     """The program inside `sh -c 'stty -g; primi; echo rc=$?; stty -g'`: the shell reports the
-    terminal modes before and after and the exit status. The shell traps SIGINT (so it goes on
-    after Ctrl-C) without passing the trap on: the program starts with the default action."""
+    terminal modes before and after and the exit status. The shell traps SIGINT and SIGQUIT (so
+    it goes on after Ctrl-C and Ctrl-\) without passing the trap on: the program starts with the default action."""
 
     def __init__(self):
-        super().__init__(["sh", "-c", 'trap : INT; stty -g; "$0"; echo "rc=$?"; stty -g',
+        super().__init__(["sh", "-c", 'trap : INT QUIT; stty -g; "$0"; echo "rc=$?"; stty -g',
                           BINARY])
 
     def finish(self):
@@ -425,6 +425,14 @@ class ExitPaths(Base):
         s.send(CTRL_C)
         status, before, after = s.finish()
         self.assertEqual(status, 130)
+        self.assertModesKept(before, after)
+
+    def test_ctrl_backslash_during_a_long_list(self):
+        s = self.start(ShellSession())
+        self.start_long_list(s)
+        s.send(b"\x1c")
+        status, before, after = s.finish()
+        self.assertEqual(status, 128 + signal.SIGQUIT)
         self.assertModesKept(before, after)
 
     def test_termination_signals(self):
