@@ -88,14 +88,15 @@ void setUpCandidate(LargeSearchState& search, const std::string& candidateText) 
   search.test.witnessIndex = 0;
 }
 
-int digitCountFor(int limbs, int width) {
+std::vector<int> digitCountsFor(int limbs, int width) {
   auto tables = std::make_unique<LimbTables>();  // large: keep it off the stack
-  for (int digits = limbs * width; digits > (limbs - 1) * width; --digits) {
+  std::vector<int> counts;
+  for (int digits = (limbs - 1) * width + 1; digits <= limbs * width; ++digits) {
     if (digits < LARGE_SEARCH_MIN_DIGITS || digits > LARGE_SEARCH_MAX_DIGITS) continue;
     chooseLimbWidth(*tables, std::string(static_cast<std::size_t>(digits), '1'));
-    if (tables->limbWidth == width) return digits;
+    if (tables->limbWidth == width) counts.push_back(digits);
   }
-  return 0;
+  return counts;
 }
 
 }  // namespace primi::bench

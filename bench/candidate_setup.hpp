@@ -5,6 +5,7 @@
 #include <gmpxx.h>
 
 #include <string>
+#include <vector>
 
 #include "largesearch/large_search.hpp"
 #include "limbs/decimal_limbs.hpp"
@@ -35,9 +36,10 @@ mpz_class fromLimbs(const DecimalLimbs& limbs, int top, double limbBase);
 // cleared tables, witnesses (seeded by BENCH_CLOCK_READING), limbs, exponent.
 void setUpCandidate(LargeSearchState& search, const std::string& candidateText);
 
-// The largest digit count from 13 to 250 for which the program chooses `width`-digit limbs and
-// the candidate has `limbs` limbs; 0 when there is none.
-int digitCountFor(int limbs, int width);
+// The digit counts from 13 to 250, in increasing order, for which the program chooses
+// `width`-digit limbs and the candidate has `limbs` limbs; the last digit count of them fills
+// the top limb most.
+std::vector<int> digitCountsFor(int limbs, int width);
 
 // 10^width as the limb base of that width.
 double limbBaseOf(int width);

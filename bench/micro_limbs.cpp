@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "candidate_setup.hpp"
 #include "limbs/multiply.hpp"
@@ -55,8 +56,8 @@ void squareLimbs(benchmark::State& state, int limbs, int width) {
       static_cast<double>((top + 1) * (top + 1)), benchmark::Counter::kIsIterationInvariantRate);
 }
 
-// The reduction of the square of a value below N, against a prime candidate N of `limbs` limbs
-// set up by the program's own set-up pass.
+// The reduction of the square of a value below N, against a prime candidate N of `digits`
+// digits in `limbs` limbs, set up by the program's own set-up pass.
 void reduceSquare(benchmark::State& state, int limbs, int width, int digits) {
   gmp_randclass random(gmp_randinit_default);
   random.seed(static_cast<unsigned long>(limbs * 10 + width));
@@ -93,7 +94,7 @@ void reduceSquare(benchmark::State& state, int limbs, int width, int digits) {
     benchmark::DoNotOptimize(primi::reduceModCandidate(*work, t, modulus));
     benchmark::ClobberMemory();
   }
-  state.counters["digits"] = digits;
+  state.counters["topLimbDigits"] = digits - cT * width;
 }
 
 }  // namespace
@@ -109,13 +110,20 @@ int main(int argc, char** argv) {
   }
   for (int width : WIDTHS) {
     for (int limbs = FEWEST_LIMBS; limbs <= MOST_LIMBS; limbs += LIMB_STEP) {
-      // Only the limb counts that some admitted candidate really has at this width.
-      const int digits = digitCountFor(limbs, width);
-      if (digits == 0) continue;
-      const std::string size =
-          "/width:" + std::to_string(width) + "/limbs:" + std::to_string(limbs);
-      benchmark::RegisterBenchmark(("reduceModCandidate_square" + size).c_str(), reduceSquare,
-                                   limbs, width, digits);
+      // Only the limb counts that some admitted candidate really has at this width, with the
+      // emptiest and the fullest top limb: a short top limb makes the quotient estimates coarse
+      // and costs extra reduction steps.
+      const std::vector<int> counts = digitCountsFor(limbs, width);
+      if (counts.empty()) continue;
+      std::vector<int> chosen = {counts.front()};
+      if (counts.back() != counts.front()) chosen.push_back(counts.back());
+      for (int digits : chosen) {
+        const std::string size = "/width:" + std::to_string(width) +
+                                 "/limbs:" + std::to_string(limbs) +
+                                 "/digits:" + std::to_string(digits);
+        benchmark::RegisterBenchmark(("reduceModCandidate_square" + size).c_str(), reduceSquare,
+                                     limbs, width, digits);
+      }
     }
   }
   benchmark::Initialize(&argc, argv);
