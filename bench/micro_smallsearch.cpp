@@ -5,7 +5,6 @@
 #include <gmpxx.h>
 
 #include <cstddef>
-#include <regex>
 #include <string>
 
 #include "dialogue/console.hpp"
@@ -19,16 +18,35 @@ constexpr double FIRST_CANDIDATE = 100000000001.0;
 constexpr double PRIME_COUNT = 100;
 constexpr std::size_t KEPT_OUTPUT = 16384;
 
-// True when the prime lines in `output` are numbered 1.. and hold the first primes from start.
+// The digits at `at` after any blanks; `at` moves past them.
+std::string digitsAt(const std::string& text, std::size_t& at) {
+  while (at < text.size() && text[at] == ' ') ++at;
+  const std::size_t first = at;
+  while (at < text.size() && text[at] >= '0' && text[at] <= '9') ++at;
+  return text.substr(first, at - first);
+}
+
+// True when every line of `output` is a prime line " k )   p  ..." numbered 1..count, holding the
+// first primes from start.
 bool listsFirstPrimes(const std::string& output, double start, double count) {
-  const std::regex line(R"(\s*(\d+) \)\s+(\d+) )");
   mpz_class expected = static_cast<unsigned long>(start) - 1;
   double ordinal = 0;
-  for (auto it = std::sregex_iterator(output.begin(), output.end(), line);
-       it != std::sregex_iterator(); ++it) {
+  std::size_t lineStart = 0;
+  while (lineStart < output.size()) {
+    std::size_t lineEnd = output.find('\n', lineStart);
+    if (lineEnd == std::string::npos) lineEnd = output.size();
+    const std::string line = output.substr(lineStart, lineEnd - lineStart);
+    lineStart = lineEnd + 1;
+    std::size_t at = 0;
+    const std::string number = digitsAt(line, at);
+    if (number.empty() || line.compare(at, 2, " )") != 0) return false;
+    at += 2;
+    const std::string prime = digitsAt(line, at);
     mpz_nextprime(expected.get_mpz_t(), expected.get_mpz_t());
     ordinal += 1;
-    if (std::stod((*it)[1].str()) != ordinal || mpz_class((*it)[2].str()) != expected) return false;
+    if (prime.empty() || std::stod(number) != ordinal || mpz_class(prime) != expected) {
+      return false;
+    }
   }
   return ordinal == count;
 }
