@@ -1,10 +1,11 @@
 // Fuzz target: a whole session from arbitrary input. The bytes are split at line feeds into
 // events: a piece that starts with 0xFF is a key press, any other piece an answer line; the
-// input then ends. Counts above MAX_COUNT and starting numbers of more than MAX_DIGITS
-// significant digits are cut down so that every run stays fast. The session must end, every
-// screen line must fit in 80 columns, every listed number must be the prime that follows the
-// one before it (GMP as the oracle), every list must close with its time line, and nothing may
-// be printed once the input has ended or the closing answer has been taken.
+// input then ends. Counts above MAX_COUNT (MAX_LARGE_COUNT for the large search) and starting
+// numbers of more than MAX_DIGITS significant digits are cut down so that every run stays
+// fast. The session must end, every screen line must fit in 80 columns, every list must start
+// at the smallest prime at or above N and list the primes that follow it (GMP as the oracle)
+// and close with its time line, and nothing may be printed once the input has ended or the
+// closing answer has been taken.
 #include <gmp.h>
 
 #include <cmath>
@@ -27,6 +28,8 @@
 namespace {
 
 constexpr double MAX_COUNT = 20;
+// The large search costs far more per prime: its lists are kept shorter.
+constexpr double MAX_LARGE_COUNT = 5;
 constexpr std::size_t MAX_DIGITS = 40;
 constexpr char KEY_MARK = '\xff';
 constexpr std::string_view START_PROMPT = "introduci il numero iniziale N : ";
@@ -62,7 +65,7 @@ class CappedConsole : public primi::test::ScriptedConsole {
       lastStartLine_.reset();
     }
     if (line) {
-      if (countPrompt) capCount(*line);
+      if (countPrompt) capCount(*line, startTexts_.empty() ? "" : startTexts_.back());
       if (screen().ends_with(START_PROMPT)) {
         capDigits(*line);
         lastStartLine_ = *line;
@@ -100,10 +103,15 @@ class CappedConsole : public primi::test::ScriptedConsole {
   const std::vector<std::string>& startTexts() const { return startTexts_; }
 
  private:
-  static void capCount(std::string& line) {
+  static void capCount(std::string& line, const std::string& start) {
+    const std::size_t zeros = start.find_first_not_of('0');
+    const bool large =
+        zeros != std::string::npos &&
+        start.size() - zeros > static_cast<std::size_t>(primi::SMALL_SEARCH_MAX_DIGITS);
+    const double cap = large ? MAX_LARGE_COUNT : MAX_COUNT;
     const primi::NumberAnswer answer = primi::readNumberAnswer(line);
-    if (answer.status != primi::NumberAnswerStatus::Accepted || answer.value <= MAX_COUNT) return;
-    line = std::to_string(static_cast<int>(std::fmod(std::floor(answer.value), MAX_COUNT)) + 1);
+    if (answer.status != primi::NumberAnswerStatus::Accepted || answer.value <= cap) return;
+    line = std::to_string(static_cast<int>(std::fmod(std::floor(answer.value), cap)) + 1);
   }
 
   // A starting text of digits keeps its leading zeros and at most MAX_DIGITS digits after them.
