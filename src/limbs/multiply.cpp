@@ -1,9 +1,8 @@
-// Schoolbook product of limb numbers column by column, moving results out of the work tables,
-// top-limb search.
+// Schoolbook product of limb numbers by exact column sums, moving results out of the work
+// tables, top-limb search.
 #include "limbs/multiply.hpp"
 
 #include <algorithm>
-#include <array>
 #include <cstddef>
 
 #include "checks.hpp"
@@ -12,29 +11,8 @@
 namespace primi {
 
 namespace {
-
 constexpr double TWO_POW_53 = 9007199254740992.0;
-
-// Sum of a[i] x b[i] for i in 0..count-1. Every product is an integer below 10^14 and every
-// partial sum is at most the whole column sum, below 2^53, so the sums are exact in any order;
-// four of them keep the adder busy.
-double columnSum(const double* a, const double* b, int count) {
-  double s0 = 0;
-  double s1 = 0;
-  double s2 = 0;
-  double s3 = 0;
-  int i = 0;
-  for (; i + 4 <= count; i += 4) {
-    s0 += a[i] * b[i];
-    s1 += a[i + 1] * b[i + 1];
-    s2 += a[i + 2] * b[i + 2];
-    s3 += a[i + 3] * b[i + 3];
-  }
-  for (; i < count; ++i) s0 += a[i] * b[i];
-  return (s0 + s2) + (s1 + s3);
 }
-
-}  // namespace
 
 void multiplyLimbs(DecimalLimbs& work, const DecimalLimbs& row, int rowTop, const DecimalLimbs& col,
                    int colTop, double limbBase) {
@@ -52,26 +30,37 @@ void multiplyLimbs(DecimalLimbs& work, const DecimalLimbs& row, int rowTop, cons
   [[maybe_unused]] const double terms = std::min(rowTop, colTop) + 1;
   PRIMI_ASSERT(terms * limbBase * (limbBase - 1) < TWO_POW_53);
 
-  // The column operand backwards, so that every column is a sum over two rising runs.
-  std::array<double, LIMB_SLOTS> reversed;
-  for (int c = 0; c <= colTop; ++c) {
-    reversed[static_cast<std::size_t>(colTop - c)] = col[static_cast<std::size_t>(c)];
+  // Every column sum, exactly: each of the (rowTop + 1) x (colTop + 1) limb products is added
+  // into its column's slot, zeros and symmetric pairs included. Integer sums below 2^53 do not
+  // depend on the order of the additions; taken row by row, every inner loop has the same
+  // length and runs two products at a time.
+  const int lastColumn = rowTop + colTop;
+  const double* const colLimbs = col.data();
+  for (int r = 0; r <= rowTop; ++r) {
+    const double rowLimb = row[static_cast<std::size_t>(r)];
+    double* const column = work.data() + r;
+    for (int c = 0; c <= colTop; ++c) column[c] += rowLimb * colLimbs[c];
   }
 
-  // Column k pairs row(r) with col(k - r) = reversed(colTop - k + r); every one of the
-  // (rowTop + 1) x (colTop + 1) limb products is formed, zeros and symmetric pairs included.
+  // One carry normalisation per column, lowest first. The carry comes from an estimate of
+  // floor(t / B) that keeps the chain from one column to the next short (a product with the
+  // reciprocal and a rounding); a limb outside 0 .. B - 1 shows the rare estimate that met the
+  // edge of its interval (7-digit limbs, long columns), and the exact floor replaces it.
   const ExactDivisor base = exactDivisor(limbBase);
-  const int lastColumn = rowTop + colTop;
   double carry = 0;
   for (int k = 0; k <= lastColumn; ++k) {
-    const int first = std::max(0, k - colTop);
-    const int last = std::min(rowTop, k);
-    const double t =
-        columnSum(row.data() + first, reversed.data() + (colTop - k + first), last - first + 1) +
-        carry;
+    const double sum = work[static_cast<std::size_t>(k)];
+    const double t = sum + carry;
     PRIMI_ASSERT(t >= 0 && t < TWO_POW_53);
-    carry = floorQuotientOfLarge(t, base);
-    work[static_cast<std::size_t>(k)] = t - carry * limbBase;
+    double next =
+        nearestInteger((sum - base.halfBelow) * base.reciprocal + carry * base.reciprocal);
+    double limb = t - next * limbBase;
+    if (limb < 0 || limb >= limbBase) {
+      next = floorQuotientOfLarge(t, base);
+      limb = t - next * limbBase;
+    }
+    work[static_cast<std::size_t>(k)] = limb;
+    carry = next;
   }
   // The product is below B^(lastColumn + 2), so the last carry is its top limb.
   work[static_cast<std::size_t>(lastColumn + 1)] = carry;

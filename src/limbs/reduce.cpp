@@ -16,17 +16,19 @@ namespace primi {
 
 namespace {
 
-// The candidate's limbs with a 0 on either side. Every step then runs over the same cT + 2
-// slots, p - cT - 1 to p: the two-limb estimate puts N(0..cT) under slots p - cT - 1 .. p - 1
-// and a 0 under slot p, the one-limb estimate a 0 under slot p - cT - 1 and N(0..cT) under
-// slots p - cT .. p. A 0 limb leaves its slot as it is.
+// The candidate's limbs with zeros on either side. Every step then runs over the same slots
+// from p - cT - 1 up: the two-limb estimate puts N(0..cT) under slots p - cT - 1 .. p - 1 and
+// a 0 under slot p, the one-limb estimate a 0 under slot p - cT - 1 and N(0..cT) under slots
+// p - cT .. p. A 0 limb leaves its slot as it is.
 struct StepPlan {
-  std::array<double, LIMB_SLOTS + 2> paddedLimbs;
+  std::array<double, LIMB_SLOTS + 3> paddedLimbs;
   const double* oneLimbRow;  // 0, then N(0..cT); one entry on, the two-limb row N(0..cT), 0
   int top;                   // cT
-  int count;                 // cT + 2
-  ExactDivisor base;         // limbBase
-  ExactDivisor estimate;     // the candidate's top limb plus one
+  // cT + 2 slots, p - cT - 1 .. p; the paired kernel takes slot p + 1 as well when that makes
+  // an even count. Above p every slot is 0 during a reduction, and a 0 less q x 0 stays 0.
+  int count;
+  ExactDivisor base;      // limbBase
+  ExactDivisor estimate;  // the candidate's top limb plus one
 };
 
 void planSteps(const Modulus& n, StepPlan& plan) {
@@ -36,12 +38,107 @@ void planSteps(const Modulus& n, StepPlan& plan) {
     plan.paddedLimbs[static_cast<std::size_t>(j + 1)] = n.limbs[static_cast<std::size_t>(j)];
   }
   plan.paddedLimbs[static_cast<std::size_t>(cT + 2)] = 0;
+  plan.paddedLimbs[static_cast<std::size_t>(cT + 3)] = 0;
   plan.oneLimbRow = plan.paddedLimbs.data();
   plan.top = cT;
+#if defined(PRIMI_SSE2_KERNELS)
+  plan.count = cT + 2 + cT % 2;
+#else
   plan.count = cT + 2;
+#endif
   plan.base = exactDivisor(n.limbBase);
   plan.estimate = exactDivisor(n.limbs[static_cast<std::size_t>(cT)] + 1);
 }
+
+#if defined(PRIMI_SSE2_KERNELS)
+
+// Subtracts q x row from slot(0 .. count - 1), count even. Returns false when every slot
+// ended in 0 .. B - 1; true when some slot ended at -1 (a borrow that met a 0, rare), which
+// passBorrows then resolves.
+//
+// Each entry's difference T - q R, an integer in -(B - 1)^2 .. B - 1, splits into a carry
+// floor(difference / B) for the entry above and a rest; the rest plus the carry from below
+// lies in -(B - 1) .. B - 1 and borrows 1 when negative; less the borrow from below the entry
+// ends in -1 .. B - 1. An entry's value thus depends on the inputs of the two entries below it,
+// never on their results, and no chain runs from limb to limb.
+//
+// Two entries at once, the pairs taken from the top down so that the top slots, which the next
+// step's estimate reads, are final first: a pair is split when it is read, settled (rest plus
+// the carries from below, its borrows) once the pair below is split, and finished (less the
+// borrows from below) once the pair below is settled.
+bool subtractMultiple(double* slot, const double* row, double q, int count,
+                      const ExactDivisor& base) {
+  PRIMI_ASSERT(count >= 4 && count % 2 == 0);
+  const __m128d qs = _mm_set1_pd(q);
+  const __m128d qOverBase = _mm_set1_pd(q * base.reciprocal);
+  const __m128d bases = _mm_set1_pd(base.divisor);
+  const __m128d halves = _mm_set1_pd(base.halfBelow);
+  const __m128d reciprocals = _mm_set1_pd(base.reciprocal);
+  const __m128d rounding = _mm_set1_pd(ROUNDING_SHIFT);
+  const __m128d ones = _mm_set1_pd(1);
+  const __m128d zeros = _mm_setzero_pd();
+
+  // difference = T - q R, exact; carry = floor(difference / B), taken as the nearest integer
+  // to (T - (B - 1) / 2) / B - R (q / B): that value lies at least 1/(2B) inside the rounding
+  // interval of the floor, and its rounding errors add up to less than 4.0001 (B + 1) 2^-53,
+  // below 1/(2B) for every B up to 3 x 10^7.
+  const auto split = [&](int j, __m128d& rest, __m128d& carry) {
+    const __m128d t = _mm_loadu_pd(slot + j);
+    const __m128d r = _mm_loadu_pd(row + j);
+    const __m128d difference = _mm_sub_pd(t, _mm_mul_pd(r, qs));
+    const __m128d estimate =
+        _mm_sub_pd(_mm_mul_pd(_mm_sub_pd(t, halves), reciprocals), _mm_mul_pd(r, qOverBase));
+    carry = _mm_sub_pd(_mm_add_pd(estimate, rounding), rounding);
+    rest = _mm_sub_pd(difference, _mm_mul_pd(carry, bases));
+  };
+  // rest + the carries from below; a negative sum borrows 1 and gains B.
+  const auto settle = [&](__m128d rest, __m128d carriesBelow, __m128d& borrow) {
+    const __m128d sum = _mm_add_pd(rest, carriesBelow);
+    const __m128d negative = _mm_cmplt_pd(sum, zeros);
+    borrow = _mm_and_pd(negative, ones);
+    return _mm_add_pd(sum, _mm_and_pd(negative, bases));
+  };
+  // [a.hi, b.lo]: for the lanes of pair b, the values of the entries just below them.
+  const auto below = [](__m128d a, __m128d b) { return _mm_shuffle_pd(a, b, 1); };
+
+  __m128d signs = zeros;
+  __m128d upperRest;
+  __m128d upperCarry;
+  split(count - 2, upperRest, upperCarry);
+  __m128d rest;
+  __m128d carry;
+  split(count - 4, rest, carry);
+  __m128d upperBorrow;
+  __m128d upperSettled = settle(upperRest, below(carry, upperCarry), upperBorrow);
+  // Nothing leaves the top entry: no step makes the value negative.
+  PRIMI_ASSERT(_mm_cvtsd_f64(_mm_unpackhi_pd(upperCarry, upperCarry)) == 0);
+  PRIMI_ASSERT(_mm_cvtsd_f64(_mm_unpackhi_pd(upperBorrow, upperBorrow)) == 0);
+  for (int j = count - 6; j >= 0; j -= 2) {
+    __m128d lowerRest;
+    __m128d lowerCarry;
+    split(j, lowerRest, lowerCarry);
+    __m128d borrow;
+    const __m128d settled = settle(rest, below(lowerCarry, carry), borrow);
+    const __m128d value = _mm_sub_pd(upperSettled, below(borrow, upperBorrow));
+    _mm_storeu_pd(slot + j + 4, value);
+    signs = _mm_or_pd(signs, value);
+    upperSettled = settled;
+    upperBorrow = borrow;
+    rest = lowerRest;
+    carry = lowerCarry;
+  }
+  // The lowest pair has nothing below it.
+  __m128d borrow;
+  const __m128d settled = settle(rest, below(zeros, carry), borrow);
+  const __m128d upperValue = _mm_sub_pd(upperSettled, below(borrow, upperBorrow));
+  _mm_storeu_pd(slot + 2, upperValue);
+  const __m128d value = _mm_sub_pd(settled, below(zeros, borrow));
+  _mm_storeu_pd(slot, value);
+  signs = _mm_or_pd(_mm_or_pd(signs, upperValue), value);
+  return _mm_movemask_pd(signs) != 0;
+}
+
+#else
 
 // The carry and the borrow that an entry passes to the one above.
 struct Pending {
@@ -49,11 +146,8 @@ struct Pending {
   double borrow;  // 0 or 1
 };
 
-// slot(j) - q x limb(j) for one entry, with what the entry below passed on. The difference
-// d, an integer in -(B - 1)^2 .. B - 1, splits into a carry floor(d / B) for the entry above
-// and a rest; the rest plus the carry from below lies in -(B - 1) .. B - 1 and borrows 1 when
-// negative; less the borrow from below the entry ends in -1 .. B - 1. No value depends on
-// the entry below's result, only on its inputs, so no chain runs from limb to limb.
+// slot(j) - q x limb(j) for one entry, with what the entry below passed on, split as in the
+// paired kernel above: the value ends in -1 .. B - 1.
 inline double subtractEntry(double slot, double limb, double q, const ExactDivisor& base,
                             Pending& below) {
   const double difference = slot - limb * q;
@@ -65,48 +159,13 @@ inline double subtractEntry(double slot, double limb, double q, const ExactDivis
   return value;
 }
 
-// Subtracts q x row from slot(0 .. count - 1). Returns false when every slot ended in
-// 0 .. B - 1; true when some slot ended at -1 (a borrow that met a 0, rare), which
-// passBorrows then resolves.
+// Subtracts q x row from slot(0 .. count - 1), lowest entry first; returns true when some
+// slot ended at -1.
 bool subtractMultiple(double* slot, const double* row, double q, int count,
                       const ExactDivisor& base) {
   Pending below{0, 0};
   bool negative = false;
-  int j = 0;
-#if defined(PRIMI_SSE2_KERNELS)
-  // subtractEntry on two entries at once; the shuffles hand each lane its lower neighbour's
-  // carry and borrow.
-  const __m128d qs = _mm_set1_pd(q);
-  const __m128d bases = _mm_set1_pd(base.divisor);
-  const __m128d halves = _mm_set1_pd(base.halfBelow);
-  const __m128d reciprocals = _mm_set1_pd(base.reciprocal);
-  const __m128d rounding = _mm_set1_pd(ROUNDING_SHIFT);
-  const __m128d ones = _mm_set1_pd(1);
-  const __m128d zeros = _mm_setzero_pd();
-  __m128d carries = zeros;
-  __m128d borrows = zeros;
-  __m128d signs = zeros;
-  for (; j + 2 <= count; j += 2) {
-    const __m128d difference =
-        _mm_sub_pd(_mm_loadu_pd(slot + j), _mm_mul_pd(_mm_loadu_pd(row + j), qs));
-    const __m128d carry = _mm_sub_pd(
-        _mm_add_pd(_mm_mul_pd(_mm_sub_pd(difference, halves), reciprocals), rounding), rounding);
-    const __m128d sum = _mm_add_pd(_mm_sub_pd(difference, _mm_mul_pd(carry, bases)),
-                                   _mm_shuffle_pd(carries, carry, 1));
-    const __m128d below0 = _mm_cmplt_pd(sum, zeros);
-    const __m128d borrow = _mm_and_pd(below0, ones);
-    const __m128d value =
-        _mm_sub_pd(_mm_add_pd(sum, _mm_and_pd(below0, bases)), _mm_shuffle_pd(borrows, borrow, 1));
-    _mm_storeu_pd(slot + j, value);
-    signs = _mm_or_pd(signs, value);
-    carries = carry;
-    borrows = borrow;
-  }
-  below = Pending{_mm_cvtsd_f64(_mm_unpackhi_pd(carries, carries)),
-                  _mm_cvtsd_f64(_mm_unpackhi_pd(borrows, borrows))};
-  negative = _mm_movemask_pd(signs) != 0;
-#endif
-  for (; j < count; ++j) {
+  for (int j = 0; j < count; ++j) {
     slot[j] = subtractEntry(slot[j], row[j], q, base, below);
     negative = negative || slot[j] < 0;
   }
@@ -114,6 +173,8 @@ bool subtractMultiple(double* slot, const double* row, double q, int count,
   PRIMI_ASSERT(below.carry == 0 && below.borrow == 0);
   return negative;
 }
+
+#endif
 
 // Resolves the -1 slots left by subtractMultiple, lowest first.
 void passBorrows(double* slot, int count, double base) {
@@ -131,16 +192,21 @@ void passBorrows(double* slot, int count, double base) {
 int stepAt(DecimalLimbs& table, int p, const StepPlan& plan) {
   const int cT = plan.top;
   const double base = plan.base.divisor;
-  PRIMI_ASSERT(p >= cT + 1 && static_cast<std::size_t>(p) < LIMB_SLOTS);
+  PRIMI_ASSERT(p >= cT + 1 && static_cast<std::size_t>(p - cT) + plan.count <= LIMB_SLOTS);
+  for (int i = p + 1; i <= p - cT - 2 + plan.count; ++i) {
+    PRIMI_ASSERT(table[static_cast<std::size_t>(i)] == 0);
+  }
 
   // One-limb dividend when slot p alone reaches the divisor; else slots p and p - 1 together,
-  // and the candidate's top limb then lies under slot p - 1. Chosen without a branch: both
-  // happen about equally often, in no order a predictor could learn.
+  // and the candidate's top limb then lies under slot p - 1. A branch, not a select: while the
+  // processor guesses it, the next loads start early, which pays more than the misses cost.
   const double top = table[static_cast<std::size_t>(p)];
-  const int twoLimb = top < plan.estimate.divisor ? 1 : 0;
-  // top + 1 x (top x (B - 1) + T(p - 1)) = top x B + T(p - 1), or top + 0.
-  const double dividend = top + static_cast<double>(twoLimb) *
-                                    (top * (base - 1) + table[static_cast<std::size_t>(p - 1)]);
+  int twoLimb = 0;
+  double dividend = top;
+  if (top < plan.estimate.divisor) {
+    twoLimb = 1;
+    dividend = top * base + table[static_cast<std::size_t>(p - 1)];
+  }
   PRIMI_ASSERT(dividend >= 0 && dividend < base * base);
   const double q = floorQuotient(dividend, plan.estimate);
   PRIMI_ASSERT(q >= 0 && q < base);
@@ -170,12 +236,11 @@ int reduceModCandidate(DecimalLimbs& table, int t, const Modulus& n) {
   planSteps(n, plan);
 
   int shift = cT + 1;  // what a reduction that makes no step returns
-  // Walk: clear every slot above cT, working a position again until its limb is 0. Whether a
-  // step cleared it is as good as random, so p moves by arithmetic, not by a branch.
+  // Walk: clear every slot above cT, working a position again until its limb is 0.
   int p = t;
   while (p >= cT + 1) {
     shift = stepAt(table, p, plan);
-    p -= table[static_cast<std::size_t>(p)] == 0 ? 1 : 0;
+    if (table[static_cast<std::size_t>(p)] == 0) --p;
   }
   // Trim: bring the limb at cT down to c at most, so the value is below 2N.
   if (t >= cT) {

@@ -193,6 +193,7 @@ TEST(KernelDifferential, ReductionStepsEqualTheReferenceSteps) {
         expectSameReduction(input, xTop + yTop + 1, modulus, what + " product");
         if (HasFatalFailure()) return;
         multiplyLimbs(work, x, xTop, x, xTop, base);
+        input.fill(0);
         moveLimbs(work, input, 2 * xTop + 1);
         int top = 2 * xTop + 1;
         expectSameReduction(input, top, modulus, what + " square");
