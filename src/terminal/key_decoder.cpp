@@ -56,32 +56,35 @@ void KeyDecoder::feedGround(unsigned char byte) {
   if (utf8_.inSequence()) state_ = State::Utf8;
 }
 
+namespace {
+
+// The final byte shared by ESC [ x and ESC O x for the arrows, Home and End.
+KeyKind cursorKey(unsigned char final) {
+  switch (final) {
+    case 'A':
+      return KeyKind::Up;
+    case 'B':
+      return KeyKind::Down;
+    case 'C':
+      return KeyKind::Right;
+    case 'D':
+      return KeyKind::Left;
+    case 'H':
+      return KeyKind::Home;
+    case 'F':
+      return KeyKind::End;
+    default:
+      return KeyKind::Other;
+  }
+}
+
+}  // namespace
+
 void KeyDecoder::finishCsi(unsigned char final) {
   const std::string_view params(params_.data(), paramCount_);
   KeyKind kind = KeyKind::Other;
   if (!intermediate_ && params.empty()) {
-    switch (final) {
-      case 'A':
-        kind = KeyKind::Up;
-        break;
-      case 'B':
-        kind = KeyKind::Down;
-        break;
-      case 'C':
-        kind = KeyKind::Right;
-        break;
-      case 'D':
-        kind = KeyKind::Left;
-        break;
-      case 'H':
-        kind = KeyKind::Home;
-        break;
-      case 'F':
-        kind = KeyKind::End;
-        break;
-      default:
-        break;
-    }
+    kind = cursorKey(final);
   } else if (!intermediate_ && final == '~') {
     if (params == "1" || params == "7") kind = KeyKind::Home;
     if (params == "4" || params == "8") kind = KeyKind::End;
@@ -91,30 +94,7 @@ void KeyDecoder::finishCsi(unsigned char final) {
 }
 
 void KeyDecoder::finishSs3(unsigned char final) {
-  KeyKind kind = KeyKind::Other;
-  switch (final) {
-    case 'A':
-      kind = KeyKind::Up;
-      break;
-    case 'B':
-      kind = KeyKind::Down;
-      break;
-    case 'C':
-      kind = KeyKind::Right;
-      break;
-    case 'D':
-      kind = KeyKind::Left;
-      break;
-    case 'H':
-      kind = KeyKind::Home;
-      break;
-    case 'F':
-      kind = KeyKind::End;
-      break;
-    default:
-      break;
-  }
-  pushKind(kind);
+  pushKind(cursorKey(final));
 }
 
 void KeyDecoder::feed(unsigned char byte) {
