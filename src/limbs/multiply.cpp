@@ -11,7 +11,7 @@
 namespace primi {
 
 namespace {
-constexpr double TWO_POW_53 = 9007199254740992.0;
+[[maybe_unused]] constexpr double TWO_POW_53 = 9007199254740992.0;
 }
 
 void multiplyLimbs(DecimalLimbs& work, const DecimalLimbs& row, int rowTop, const DecimalLimbs& col,

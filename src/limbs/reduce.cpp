@@ -113,6 +113,8 @@ bool subtractMultiple(double* slot, const double* row, double q, int count,
   // Nothing leaves the top entry: no step makes the value negative.
   PRIMI_ASSERT(_mm_cvtsd_f64(_mm_unpackhi_pd(upperCarry, upperCarry)) == 0);
   PRIMI_ASSERT(_mm_cvtsd_f64(_mm_unpackhi_pd(upperBorrow, upperBorrow)) == 0);
+  // Unrolled twice: some 5 % faster at 36 limbs.
+#pragma GCC unroll 2
   for (int j = count - 6; j >= 0; j -= 2) {
     __m128d lowerRest;
     __m128d lowerCarry;

@@ -19,7 +19,7 @@ namespace {
 constexpr std::string_view PRIME_MARK = " \x8a PRIMO";
 
 // Every value stays an integer below 2^53, where the division test is exact.
-constexpr double EXACT_INTEGER_LIMIT = 9007199254740992.0;
+[[maybe_unused]] constexpr double EXACT_INTEGER_LIMIT = 9007199254740992.0;
 
 // 2^52: for 0 <= q < 2^52, (q + 2^52) - 2^52 is q rounded to an integer, so it equals q
 // exactly when q is whole; the same test as floor(q) == q, without a call to floor. Every
