@@ -1,6 +1,5 @@
 // Exact floors of integer quotients in double precision, by a multiplication with a rounded
 // reciprocal instead of a division and std::floor (a library call on x86-64 without SSE4.1).
-// Plain arithmetic with no branch, so the loops that use it vectorise.
 #pragma once
 
 #include <cfloat>
@@ -37,10 +36,12 @@ inline ExactDivisor exactDivisor(double d) {
   return ExactDivisor{d, 1 / d, (d - 1) / 2};
 }
 
-// floor(x / d) for an integer x with |x| <= 2^50, exact with no correction: x - (d - 1) / 2
-// lies at least 1/(2d) inside the interval of dividends whose rounded quotient by d is that
-// floor, and the rounded product with the reciprocal is off by less than |x| 2^-52 / d < 1/(2d).
+// floor(x / d) for an integer x with |x| <= 2^50, exact with no correction and no branch:
+// x - (d - 1) / 2 lies at least 1/(2d) inside the interval of dividends whose rounded quotient
+// by d is that floor, and the rounded product with the reciprocal is off by less than
+// |x| 2^-52 / d < 1/(2d). Negative x included.
 inline double floorQuotient(double x, const ExactDivisor& d) {
+  PRIMI_ASSERT(std::fabs(x) <= EXACT_QUOTIENT_LIMIT);
   return nearestInteger((x - d.halfBelow) * d.reciprocal);
 }
 
@@ -48,6 +49,7 @@ inline double floorQuotient(double x, const ExactDivisor& d) {
 // product with the reciprocal is within 1/4 of x / d, so its nearest integer is the floor or
 // one above it, and the sign of the remainder tells which.
 inline double floorQuotientOfLarge(double x, const ExactDivisor& d) {
+  PRIMI_ASSERT(std::fabs(x * d.reciprocal) <= EXACT_QUOTIENT_LIMIT);
   const double q = nearestInteger(x * d.reciprocal);
   const double remainder = x - q * d.divisor;
   PRIMI_ASSERT(remainder >= -d.divisor && remainder < d.divisor);

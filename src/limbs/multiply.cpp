@@ -33,7 +33,7 @@ void multiplyLimbs(DecimalLimbs& work, const DecimalLimbs& row, int rowTop, cons
   // Every column sum, exactly: each of the (rowTop + 1) x (colTop + 1) limb products is added
   // into its column's slot, zeros and symmetric pairs included. Integer sums below 2^53 do not
   // depend on the order of the additions; taken row by row, every inner loop has the same
-  // length and runs two products at a time.
+  // length and vectorises.
   const int lastColumn = rowTop + colTop;
   const double* const colLimbs = col.data();
   for (int r = 0; r <= rowTop; ++r) {
