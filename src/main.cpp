@@ -13,5 +13,5 @@ int main() {
   std::unique_ptr<primi::ConsoleIo> io = primi::openConsole();
   primi::Console console(*io);
   primi::runDialogue(console, *dialogue, *search);
-  return 0;  // io's destructor has restored the terminal by then
+  return 0;  // leaving main destroys io, which restores the terminal
 }
