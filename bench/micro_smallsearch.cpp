@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <string>
 
-#include "dialogue/console.hpp"
+#include "console/console.hpp"
 #include "null_console_io.hpp"
 #include "smallsearch/small_search.hpp"
 

@@ -1,7 +1,7 @@
 // primi: lists prime numbers of any size from a starting value the user types.
 #include <memory>
 
-#include "dialogue/console.hpp"
+#include "console/console.hpp"
 #include "dialogue/dialogue.hpp"
 #include "largesearch/large_search.hpp"
 #include "terminal/open_console.hpp"

@@ -6,7 +6,6 @@
 #include <string_view>
 
 #include "largesearch/large_search.hpp"
-#include "limbs/work_tables.hpp"
 #include "limits.hpp"
 #include "smallsearch/small_search.hpp"
 
@@ -175,7 +174,9 @@ void listPrimes(Console& console, DialogueState& dialogue, LargeSearchState& sea
   dialogue.candidateText = std::move(searchedText);
   dialogue.startTime = console.clockSeconds();
   largeSearch(console, search, dialogue.candidateText, dialogue.requestedCount);
-  finishLargeList(console, dialogue, search);
+  endLargeList(search);
+  printEmptyLine(console);
+  printTimeLine(console, elapsedSince(console, dialogue.startTime));
 }
 
 // Offers another list; true when the answer asks for one.
@@ -205,13 +206,6 @@ void runDialogue(Console& console, DialogueState& dialogue, LargeSearchState& se
     if (!askAnotherList(console, dialogue)) break;
   }
   if (!console.ended()) console.endProgram();
-}
-
-void finishLargeList(Console& console, DialogueState& dialogue, LargeSearchState& search) {
-  printEmptyLine(console);
-  search.primeCount = 0;
-  clearAllTables(search.tables);
-  printTimeLine(console, elapsedSince(console, dialogue.startTime));
 }
 
 }  // namespace primi

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "dialogue/console.hpp"
+#include "console/console.hpp"
 #include "largesearch/large_search.hpp"
 
 namespace primi {
@@ -22,8 +22,5 @@ struct DialogueState {
 // Runs lists until the user declines another one or the input ends; then returns (main
 // restores the terminal and returns 0).
 void runDialogue(Console& console, DialogueState& dialogue, LargeSearchState& search);
-
-// End of a large list: empty line, primeCount = 0, every table cleared, the time line.
-void finishLargeList(Console& console, DialogueState& dialogue, LargeSearchState& search);
 
 }  // namespace primi

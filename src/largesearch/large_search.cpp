@@ -50,4 +50,9 @@ void largeSearch(Console& console, LargeSearchState& state, std::string& candida
   }
 }
 
+void endLargeList(LargeSearchState& state) {
+  state.primeCount = 0;
+  clearAllTables(state.tables);
+}
+
 }  // namespace primi

@@ -3,14 +3,15 @@
 
 #include <string>
 
-#include "dialogue/console.hpp"
+#include "console/console.hpp"
 #include "limbs/limb_tables.hpp"
 #include "primetest/prime_test_state.hpp"
 #include "primetest/random_generator.hpp"
 
 namespace primi {
 
-// Everything the large search owns; the generator and primeCount carry over between lists.
+// Everything the large search owns; the generator carries over between lists, primeCount
+// starts again from 0 with every list.
 struct LargeSearchState {
   LimbTables tables;
   PrimeTestState test;
@@ -20,8 +21,11 @@ struct LargeSearchState {
 
 // Lists primes from candidateText (more than 12 digits, last digit odd) until primeCount equals
 // requestedCount, or until the console has ended, then returns; the caller ends the list with
-// finishLargeList.
+// endLargeList.
 void largeSearch(Console& console, LargeSearchState& state, std::string& candidateText,
                  double requestedCount);
+
+// Housekeeping after a list: primeCount back to 0 and every table cleared.
+void endLargeList(LargeSearchState& state);
 
 }  // namespace primi

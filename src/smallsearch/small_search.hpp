@@ -1,7 +1,7 @@
 // Trial-division search for starting texts of up to 12 characters.
 #pragma once
 
-#include "dialogue/console.hpp"
+#include "console/console.hpp"
 
 namespace primi {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "dialogue/console.hpp"
+#include "console/console.hpp"
 #include "dialogue/dialogue.hpp"
 #include "largesearch/large_search.hpp"
 #include "support/scripted_console.hpp"

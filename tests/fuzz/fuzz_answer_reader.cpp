@@ -12,10 +12,10 @@
 #include <string>
 #include <string_view>
 
-#include "dialogue/answer_reader.hpp"
-#include "dialogue/console.hpp"
-#include "dialogue/format_number.hpp"
-#include "dialogue/leading_number.hpp"
+#include "console/answer_reader.hpp"
+#include "console/console.hpp"
+#include "console/format_number.hpp"
+#include "console/leading_number.hpp"
 #include "limits.hpp"
 #include "support/scripted_console.hpp"
 

@@ -18,8 +18,8 @@
 #include <string_view>
 #include <vector>
 
-#include "dialogue/answer_reader.hpp"
-#include "dialogue/console.hpp"
+#include "console/answer_reader.hpp"
+#include "console/console.hpp"
 #include "dialogue/dialogue.hpp"
 #include "largesearch/large_search.hpp"
 #include "limits.hpp"

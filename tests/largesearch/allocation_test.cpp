@@ -9,7 +9,7 @@
 #include <new>
 #include <string>
 
-#include "dialogue/console.hpp"
+#include "console/console.hpp"
 #include "largesearch/large_search.hpp"
 #include "support/scripted_console.hpp"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "dialogue/console.hpp"
+#include "console/console.hpp"
 #include "largesearch/large_search.hpp"
 #include "largesearch/step_candidate.hpp"
 #include "limbs/candidate_text.hpp"

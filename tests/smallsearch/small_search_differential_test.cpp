@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "dialogue/console.hpp"
+#include "console/console.hpp"
 #include "smallsearch/small_search.hpp"
 #include "support/reference_kernels.hpp"
 #include "support/scripted_console.hpp"

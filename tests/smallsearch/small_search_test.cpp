@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "dialogue/console.hpp"
+#include "console/console.hpp"
 #include "smallsearch/small_search.hpp"
 #include "support/scripted_console.hpp"
 

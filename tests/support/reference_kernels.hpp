@@ -4,7 +4,7 @@
 // and print exactly their lines.
 #pragma once
 
-#include "dialogue/console.hpp"
+#include "console/console.hpp"
 #include "limbs/decimal_limbs.hpp"
 #include "limbs/reduce.hpp"
 

@@ -1,5 +1,5 @@
 // The console's number format.
-#include "dialogue/format_number.hpp"
+#include "console/format_number.hpp"
 
 #include <charconv>
 #include <cmath>

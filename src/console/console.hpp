@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "dialogue/format_number.hpp"
-#include "dialogue/leading_number.hpp"
+#include "console/format_number.hpp"
+#include "console/leading_number.hpp"
 #include "terminal/console_io.hpp"
 
 namespace primi {

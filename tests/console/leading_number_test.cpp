@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "dialogue/leading_number.hpp"
+#include "console/leading_number.hpp"
 
 namespace primi {
 namespace {

@@ -1,5 +1,5 @@
 // Turning the time of day into the console's clock reading.
-#include "dialogue/clock_seconds.hpp"
+#include "console/clock_seconds.hpp"
 
 #include <cmath>
 #include <cstdint>

@@ -1,5 +1,5 @@
 // Reading the number at the start of a text.
-#include "dialogue/leading_number.hpp"
+#include "console/leading_number.hpp"
 
 #include <charconv>
 #include <cstdint>

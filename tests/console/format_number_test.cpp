@@ -5,7 +5,7 @@
 #include <limits>
 #include <string>
 
-#include "dialogue/format_number.hpp"
+#include "console/format_number.hpp"
 
 namespace primi {
 namespace {

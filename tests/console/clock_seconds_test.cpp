@@ -4,8 +4,8 @@
 #include <charconv>
 #include <cstdio>
 
-#include "dialogue/clock_seconds.hpp"
-#include "dialogue/console.hpp"
+#include "console/clock_seconds.hpp"
+#include "console/console.hpp"
 #include "support/scripted_console.hpp"
 
 namespace primi {

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "dialogue/console.hpp"
+#include "console/console.hpp"
 #include "support/scripted_console.hpp"
 
 namespace primi {

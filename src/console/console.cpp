@@ -1,9 +1,9 @@
 // The console conventions: the line fill, the wrap and the fit rule, answer lines, key wait,
 // clearing and the clock.
-#include "dialogue/console.hpp"
+#include "console/console.hpp"
 
-#include "dialogue/answer_reader.hpp"
-#include "dialogue/clock_seconds.hpp"
+#include "console/answer_reader.hpp"
+#include "console/clock_seconds.hpp"
 #include "limits.hpp"
 
 namespace primi {

@@ -1,7 +1,7 @@
 // Reading an answer line as a text answer or as a number answer.
-#include "dialogue/answer_reader.hpp"
+#include "console/answer_reader.hpp"
 
-#include "dialogue/leading_number.hpp"
+#include "console/leading_number.hpp"
 
 namespace primi {
 
