@@ -72,7 +72,7 @@ void judgeComposite(benchmark::State& state, int digits) {
   for (int draw = 0; draw < COMPOSITE_DRAWS && !found; ++draw) {
     setUpCandidate(*search, compositeOfDigits(random, digits).get_str());
     found =
-        primi::testCandidate(search->tables, search->test) == primi::CandidateVerdict::composite &&
+        primi::testCandidate(search->tables, search->test) == primi::CandidateVerdict::Composite &&
         search->test.witnessIndex == 1;
   }
   if (!found) {
@@ -94,7 +94,7 @@ void judgePrime(benchmark::State& state, int digits) {
   auto search = std::make_unique<primi::LargeSearchState>();
   setUpCandidate(*search, primeOfDigits(random, digits).get_str());
   if (primi::testCandidate(search->tables, search->test) !=
-          primi::CandidateVerdict::probablePrime ||
+          primi::CandidateVerdict::ProbablePrime ||
       search->test.witnessIndex != primi::WITNESS_COUNT) {
     state.SkipWithError("a prime was not judged a probable prime");
     return;

@@ -47,11 +47,11 @@ void Console::printNumber(double value, PrintEnd end) {
   printText(formatNumber(value) + ' ', end);
 }
 
-std::optional<std::string> Console::promptAndRead(std::string_view prompt, bool askMark) {
+std::optional<std::string> Console::promptAndRead(std::string_view prompt, PromptMark mark) {
   std::string out;
   // A prompt is written outside the fit rule: it continues the current line.
   putCharacters(out, prompt);
-  if (askMark) putCharacters(out, "? ");
+  if (mark == PromptMark::Question) putCharacters(out, "? ");
   flush(out);
   std::optional<std::string> line = io_.readLine(lineFill_);
   if (!line) {
@@ -94,9 +94,9 @@ void Console::inputEnded() {
   endProgram();
 }
 
-std::optional<std::string> Console::askText(std::string_view prompt, bool askMark) {
+std::optional<std::string> Console::askText(std::string_view prompt, PromptMark mark) {
   for (;;) {
-    const std::optional<std::string> line = promptAndRead(prompt, askMark);
+    const std::optional<std::string> line = promptAndRead(prompt, mark);
     if (!line) return std::nullopt;
     std::optional<std::string> answer = readTextAnswer(*line);
     if (answer) return answer;
@@ -104,9 +104,9 @@ std::optional<std::string> Console::askText(std::string_view prompt, bool askMar
   }
 }
 
-std::optional<double> Console::askNumber(std::string_view prompt, bool askMark) {
+std::optional<double> Console::askNumber(std::string_view prompt, PromptMark mark) {
   for (;;) {
-    const std::optional<std::string> line = promptAndRead(prompt, askMark);
+    const std::optional<std::string> line = promptAndRead(prompt, mark);
     if (!line) return std::nullopt;
     const NumberAnswer answer = readNumberAnswer(*line);
     if (answer.status == NumberAnswerStatus::Accepted) return answer.value;

@@ -13,6 +13,8 @@ namespace primi {
 
 // What follows a printed item.
 enum class PrintEnd { Stay, LineEnd };
+// What stands between a prompt and the answer: nothing, or "? ".
+enum class PromptMark { None, Question };
 
 class Console {
  public:
@@ -26,8 +28,8 @@ class Console {
 
   // Prompts and reads an answer; refused answers are handled here ("Redo from start").
   // Empty when the input has ended: the program must then end as endProgram does.
-  std::optional<std::string> askText(std::string_view prompt, bool askMark);
-  std::optional<double> askNumber(std::string_view prompt, bool askMark);
+  std::optional<std::string> askText(std::string_view prompt, PromptMark mark);
+  std::optional<double> askNumber(std::string_view prompt, PromptMark mark);
   // False when the input has ended.
   bool waitForKey();
 
@@ -47,7 +49,7 @@ class Console {
   void putLineEnd(std::string& out);
   void flush(const std::string& out);
   // Prompt, the answer line read and echoed, its line end; empty at end of input.
-  std::optional<std::string> promptAndRead(std::string_view prompt, bool askMark);
+  std::optional<std::string> promptAndRead(std::string_view prompt, PromptMark mark);
   void refuse(bool overflow);
   void inputEnded();
 

@@ -63,7 +63,7 @@ bool refuseNotWholeNumber(Console& console) {
 // Asks for N until a starting text passes every check; false when the input ends.
 bool askStartingNumber(Console& console, DialogueState& dialogue) {
   for (;;) {
-    std::optional<std::string> answer = console.askText(START_PROMPT, false);
+    std::optional<std::string> answer = console.askText(START_PROMPT, PromptMark::None);
     if (!answer) return false;
     dialogue.candidateText = std::move(*answer);
     // 5 becomes 4 so that the last-digit adjustment starts the list at 5 itself.
@@ -103,7 +103,7 @@ bool askStartingNumber(Console& console, DialogueState& dialogue) {
 // Asks for the count until it is at least 1; false when the input ends.
 bool askCount(Console& console, DialogueState& dialogue) {
   for (;;) {
-    const std::optional<double> count = console.askNumber(COUNT_PROMPT, false);
+    const std::optional<double> count = console.askNumber(COUNT_PROMPT, PromptMark::None);
     if (!count) return false;
     if (*count < 1) {
       console.printText(COUNT_BELOW_ONE, PrintEnd::LineEnd);
@@ -185,7 +185,7 @@ bool askAnotherList(Console& console, DialogueState& dialogue) {
   printEmptyLine(console);
   console.printText(ANOTHER_LIST_1, PrintEnd::LineEnd);
   console.printText(ANOTHER_LIST_2, PrintEnd::LineEnd);
-  std::optional<std::string> answer = console.askText(ANOTHER_LIST_PROMPT, true);
+  std::optional<std::string> answer = console.askText(ANOTHER_LIST_PROMPT, PromptMark::Question);
   if (!answer) return false;
   dialogue.repeatAnswer = std::move(*answer);
   return dialogue.repeatAnswer == "S" || dialogue.repeatAnswer == "s";

@@ -38,7 +38,7 @@ void largeSearch(Console& console, LargeSearchState& state, std::string& candida
   PRIMI_ASSERT(candidateText.size() > 12 && requestedCount >= 1);
   while (true) {
     setUpCandidate(console, state, candidateText);
-    if (testCandidate(state.tables, state.test) == CandidateVerdict::probablePrime) {
+    if (testCandidate(state.tables, state.test) == CandidateVerdict::ProbablePrime) {
       state.primeCount += 1;
       printPrimeLine(console, state.primeCount, candidateText);
       if (state.primeCount == requestedCount) return;  // the last candidate is not stepped

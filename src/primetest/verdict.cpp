@@ -110,8 +110,8 @@ void normaliseAccumulator(LimbTables& tables) {
 CandidateVerdict testCandidate(LimbTables& tables, PrimeTestState& state) {
   state.witnessIndex = 0;
   while (true) {
-    if (!witnessPasses(tables, state)) return CandidateVerdict::composite;
-    if (state.witnessIndex == WITNESS_COUNT) return CandidateVerdict::probablePrime;
+    if (!witnessPasses(tables, state)) return CandidateVerdict::Composite;
+    if (state.witnessIndex == WITNESS_COUNT) return CandidateVerdict::ProbablePrime;
     // The next witness is loaded over a cleared accumulator.
     for (int i = 0; i <= tables.candidateTop; ++i)
       tables.accumulator[static_cast<std::size_t>(i)] = 0;

@@ -6,7 +6,7 @@
 
 namespace primi {
 
-enum class CandidateVerdict { probablePrime, composite };
+enum class CandidateVerdict { ProbablePrime, Composite };
 
 // Subtracts N once when the accumulator is greater, then finds its top index.
 void normaliseAccumulator(LimbTables& tables);

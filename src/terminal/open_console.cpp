@@ -5,8 +5,8 @@
 #include <csignal>
 
 #include "terminal/codepage.hpp"
-#include "terminal/stream_console.hpp"
-#include "terminal/terminal_console.hpp"
+#include "terminal/stream_io.hpp"
+#include "terminal/terminal_io.hpp"
 
 namespace primi {
 
@@ -17,9 +17,9 @@ std::unique_ptr<ConsoleIo> openConsole() {
   const bool inIsTerminal = isatty(STDIN_FILENO) == 1;
   const bool outIsTerminal = isatty(STDOUT_FILENO) == 1;
   if (inIsTerminal && outIsTerminal) {
-    return std::make_unique<TerminalConsole>(STDIN_FILENO, STDOUT_FILENO, charset);
+    return std::make_unique<TerminalIo>(STDIN_FILENO, STDOUT_FILENO, charset);
   }
-  return std::make_unique<StreamConsole>(STDIN_FILENO, STDOUT_FILENO, charset, outIsTerminal);
+  return std::make_unique<StreamIo>(STDIN_FILENO, STDOUT_FILENO, charset, outIsTerminal);
 }
 
 }  // namespace primi

@@ -35,7 +35,7 @@ TEST(ConsoleAsk, AcceptedTextAnswers) {
     test::ScriptedConsole io;
     io.line(c.line);
     Console console(io);
-    const std::optional<std::string> answer = console.askText("N : ", false);
+    const std::optional<std::string> answer = console.askText("N : ", PromptMark::None);
     ASSERT_TRUE(answer.has_value()) << "line=" << c.line;
     EXPECT_EQ(*answer, c.answer) << "line=" << c.line;
     // The line is echoed as typed, then the line end.
@@ -50,7 +50,7 @@ TEST(ConsoleAsk, RefusedTextAnswersAskAgain) {
     test::ScriptedConsole io;
     io.line(line).line("ok");
     Console console(io);
-    const std::optional<std::string> answer = console.askText("N : ", false);
+    const std::optional<std::string> answer = console.askText("N : ", PromptMark::None);
     ASSERT_TRUE(answer.has_value()) << "line=" << line;
     EXPECT_EQ(*answer, "ok");
     EXPECT_EQ(io.screen(), "N : " + line + "\n" + REDO + "N : ok\n") << "line=" << line;
@@ -61,7 +61,7 @@ TEST(ConsoleAsk, AskMarkAddsQuestionMarkAndBlank) {
   test::ScriptedConsole io;
   io.line("s");
   Console console(io);
-  EXPECT_EQ(console.askText(" ", true), "s");
+  EXPECT_EQ(console.askText(" ", PromptMark::Question), "s");
   EXPECT_EQ(io.screen(), " ? s\n");
   EXPECT_EQ(io.readLineColumns(), std::vector<int>{3});
 }
@@ -80,7 +80,7 @@ TEST(ConsoleAsk, AcceptedNumberAnswers) {
     test::ScriptedConsole io;
     io.line(c.line);
     Console console(io);
-    const std::optional<double> value = console.askNumber("K? ", false);
+    const std::optional<double> value = console.askNumber("K? ", PromptMark::None);
     ASSERT_TRUE(value.has_value()) << "line=" << c.line;
     EXPECT_EQ(*value, c.value) << "line=" << c.line;
     EXPECT_EQ(io.screen(), "K? " + c.line + "\n") << "line=" << c.line;
@@ -111,7 +111,7 @@ TEST(ConsoleAsk, RefusedNumberAnswersAskAgain) {
     test::ScriptedConsole io;
     io.line(c.line).line("9");
     Console console(io);
-    const std::optional<double> value = console.askNumber("K? ", false);
+    const std::optional<double> value = console.askNumber("K? ", PromptMark::None);
     ASSERT_TRUE(value.has_value()) << "line=" << c.line;
     EXPECT_EQ(*value, 9);
     std::string echoed = c.line.substr(0, 255);
@@ -129,7 +129,7 @@ TEST(ConsoleAsk, EchoWrapsAtEightyColumnsFromThePrompt) {
   console.printText("abc", PrintEnd::Stay);
   // A prompt is not moved by the fit rule, even when it does not fit.
   const std::string prompt(80, 'p');
-  EXPECT_EQ(console.askText(prompt, false), answer);
+  EXPECT_EQ(console.askText(prompt, PromptMark::None), answer);
   EXPECT_EQ(io.screen(), "abc" + std::string(77, 'p') + "\nppp" + std::string(77, '7') + "\n" +
                              std::string(23, '7') + "\n");
   EXPECT_EQ(io.readLineColumns(), std::vector<int>{3});
@@ -149,7 +149,7 @@ TEST(ConsoleAsk, EditorEchoIsCountedNotRepeated) {
     for (test::ScriptedConsole* io : {&plain, &editor}) {
       io->line(std::string(c.answerLength, 'a'));
       Console console(*io);
-      console.askText(std::string(c.promptLength, 'p'), false);
+      console.askText(std::string(c.promptLength, 'p'), PromptMark::None);
       console.printText("next", PrintEnd::Stay);
     }
     EXPECT_EQ(editor.screen(), plain.screen())
@@ -161,7 +161,7 @@ TEST(ConsoleAsk, EndOfInputEndsTheDialogueAfterALineEnd) {
   {
     test::ScriptedConsole io;
     Console console(io);
-    EXPECT_FALSE(console.askText("N : ", false).has_value());
+    EXPECT_FALSE(console.askText("N : ", PromptMark::None).has_value());
     EXPECT_TRUE(console.ended());
     EXPECT_EQ(io.screen(), "N : \n");
   }
@@ -170,7 +170,7 @@ TEST(ConsoleAsk, EndOfInputEndsTheDialogueAfterALineEnd) {
     test::ScriptedConsole io;
     io.line("x").endOfInput().line("7");
     Console console(io);
-    EXPECT_FALSE(console.askNumber("K? ", false).has_value());
+    EXPECT_FALSE(console.askNumber("K? ", PromptMark::None).has_value());
     EXPECT_TRUE(console.ended());
     EXPECT_EQ(io.screen(), "K? x\n" + REDO + "K? \n");
     EXPECT_EQ(io.pending(), 2u);

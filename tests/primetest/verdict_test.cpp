@@ -93,13 +93,13 @@ TEST(Verdict, KnownPrimesAreProbablePrimes) {
     // Witnesses drawn as the search draws them, and for the short ones the small primes too.
     drawWitnesses(*tables, state, generator, static_cast<float>(digits) * 100.5f);
     test::prepareCandidate(*tables, state, p);
-    EXPECT_EQ(testCandidate(*tables, state), CandidateVerdict::probablePrime) << "N=" << p;
+    EXPECT_EQ(testCandidate(*tables, state), CandidateVerdict::ProbablePrime) << "N=" << p;
     EXPECT_EQ(state.witnessIndex, WITNESS_COUNT) << "N=" << p;
     if (digits <= 50) {
       // A new set-up pass: the 25th pass leaves its accumulator as it was.
       test::prepareCandidate(*tables, state, p);
       useWitnesses(*tables, smallPrimeWitnesses());
-      EXPECT_EQ(testCandidate(*tables, state), CandidateVerdict::probablePrime) << "N=" << p;
+      EXPECT_EQ(testCandidate(*tables, state), CandidateVerdict::ProbablePrime) << "N=" << p;
     }
   }
 }
@@ -115,7 +115,7 @@ TEST(Verdict, WitnessesThatPassAtOnce) {
   for (const mpz_class& n : primes) {
     test::prepareCandidate(*tables, state, n);
     useWitnesses(*tables, {n - 1, n + 1, 2, mpz_class("99999999999989")});
-    EXPECT_EQ(testCandidate(*tables, state), CandidateVerdict::probablePrime) << "N=" << n;
+    EXPECT_EQ(testCandidate(*tables, state), CandidateVerdict::ProbablePrime) << "N=" << n;
   }
 }
 
@@ -127,12 +127,12 @@ TEST(Verdict, MultipleOfTheCandidateAsWitnessSaysNothing) {
   PrimeTestState state;
   test::prepareCandidate(*tables, state, n);
   useWitnesses(*tables, {3, 2 * n, 5, 9 * n});
-  EXPECT_EQ(testCandidate(*tables, state), CandidateVerdict::probablePrime) << "N=" << n;
+  EXPECT_EQ(testCandidate(*tables, state), CandidateVerdict::ProbablePrime) << "N=" << n;
   // A composite is still caught by the other witnesses.
   const mpz_class composite = mpz_class("1000003") * mpz_class("1000033");
   test::prepareCandidate(*tables, state, composite);
   useWitnesses(*tables, {composite, 2, 3});
-  EXPECT_EQ(testCandidate(*tables, state), CandidateVerdict::composite) << "N=" << composite;
+  EXPECT_EQ(testCandidate(*tables, state), CandidateVerdict::Composite) << "N=" << composite;
   EXPECT_EQ(state.witnessIndex, 2);
 }
 
@@ -144,7 +144,7 @@ void expectComposite(const mpz_class& n, LimbTables& tables, PrimeTestState& sta
   useWitnesses(tables, witnesses);
   const int failing = firstFailingWitness(n, tables);
   ASSERT_GT(failing, 0) << "N=" << n;
-  EXPECT_EQ(testCandidate(tables, state), CandidateVerdict::composite) << "N=" << n;
+  EXPECT_EQ(testCandidate(tables, state), CandidateVerdict::Composite) << "N=" << n;
   // The trials stop at the first failing witness: later ones are never loaded.
   EXPECT_EQ(state.witnessIndex, failing) << "N=" << n;
 }
@@ -223,7 +223,7 @@ TEST(Verdict, AccumulatorIsClearedBetweenPassingTrials) {
 
   useWitnesses(*tables, {mpz_class("99999999999973"), 7, mpz_class("12345678901234"), 3});
   test::prepareCandidate(*tables, state, p);
-  EXPECT_EQ(testCandidate(*tables, state), CandidateVerdict::probablePrime) << "N=" << p;
+  EXPECT_EQ(testCandidate(*tables, state), CandidateVerdict::ProbablePrime) << "N=" << p;
 }
 
 TEST(Verdict, AgreesWithGmpOverRandomCandidates) {
@@ -241,7 +241,7 @@ TEST(Verdict, AgreesWithGmpOverRandomCandidates) {
     const bool prime = mpz_probab_prime_p(n.get_mpz_t(), 30) != 0;
     primes += prime;
     const CandidateVerdict verdict = testCandidate(*tables, state);
-    ASSERT_EQ(verdict, prime ? CandidateVerdict::probablePrime : CandidateVerdict::composite)
+    ASSERT_EQ(verdict, prime ? CandidateVerdict::ProbablePrime : CandidateVerdict::Composite)
         << "N=" << n;
   };
   // Short candidates are cheap: many of them, a good share prime.

@@ -1,5 +1,5 @@
 // The console over plain streams: LF-ended lines, byte keys, form feed or ANSI clearing.
-#include "terminal/stream_console.hpp"
+#include "terminal/stream_io.hpp"
 
 #include <unistd.h>
 
@@ -9,7 +9,7 @@
 
 namespace primi {
 
-StreamConsole::StreamConsole(int inFd, int outFd, Charset charset, bool outputIsTerminal)
+StreamIo::StreamIo(int inFd, int outFd, Charset charset, bool outputIsTerminal)
     : inFd_(inFd), charset_(charset), outputIsTerminal_(outputIsTerminal), out_(outFd, charset) {}
 
 namespace {
@@ -21,7 +21,7 @@ bool isControl(unsigned char c) {
 
 }  // namespace
 
-void StreamConsole::write(std::string_view text) {
+void StreamIo::write(std::string_view text) {
   if (outputIsTerminal_) {
     // The echo of an answer read from a stream may hold control bytes (ESC, CR, BS) that
     // would move the cursor or recolour the screen; the program's own texts hold none. Each
@@ -37,13 +37,13 @@ void StreamConsole::write(std::string_view text) {
   endIfOutputClosed();
 }
 
-void StreamConsole::endIfOutputClosed() {
+void StreamIo::endIfOutputClosed() {
   // Nobody can see the dialogue any more, and a list may be endless: end as endProgram
   // would, with status 0. There is no terminal to restore on this backend.
   if (out_.closed()) _exit(0);
 }
 
-std::optional<unsigned char> StreamConsole::peekByte() {
+std::optional<unsigned char> StreamIo::peekByte() {
   if (inPos_ == inEnd_) {
     if (inputEnded_) return std::nullopt;
     const ssize_t n = readRetrying(inFd_, inBuffer_.data(), inBuffer_.size());
@@ -57,18 +57,18 @@ std::optional<unsigned char> StreamConsole::peekByte() {
   return static_cast<unsigned char>(inBuffer_[inPos_]);
 }
 
-std::optional<unsigned char> StreamConsole::nextByte() {
+std::optional<unsigned char> StreamIo::nextByte() {
   std::optional<unsigned char> b = peekByte();
   if (b) ++inPos_;
   return b;
 }
 
-void StreamConsole::takeChar(char c, std::string& line) {
+void StreamIo::takeChar(char c, std::string& line) {
   // Characters past the limit are read and dropped, so the next line starts where it should.
   if (line.size() < INPUT_LINE_MAX) line.push_back(c);
 }
 
-std::optional<std::string> StreamConsole::readLine(int /*column*/) {
+std::optional<std::string> StreamIo::readLine(int /*column*/) {
   out_.flush();
   endIfOutputClosed();
   std::string line;
@@ -104,7 +104,7 @@ std::optional<std::string> StreamConsole::readLine(int /*column*/) {
   return line;
 }
 
-bool StreamConsole::readKey() {
+bool StreamIo::readKey() {
   out_.flush();
   endIfOutputClosed();
   std::optional<unsigned char> b = nextByte();
@@ -127,12 +127,12 @@ bool StreamConsole::readKey() {
   return true;
 }
 
-void StreamConsole::clear() {
+void StreamIo::clear() {
   out_.write(outputIsTerminal_ ? "\x1b[H\x1b[2J" : "\f");
   endIfOutputClosed();
 }
 
-TimeOfDay StreamConsole::timeOfDay() {
+TimeOfDay StreamIo::timeOfDay() {
   return readTimeOfDay();
 }
 

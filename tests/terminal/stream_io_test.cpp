@@ -1,6 +1,6 @@
 // The stream backend over real pipes: line ends, the 255 limit, decoding, keys, output
 // buffering, a closed output and interrupted system calls.
-#include "terminal/stream_console.hpp"
+#include "terminal/stream_io.hpp"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -62,7 +62,7 @@ struct Pipe {
 struct Rig {
   Pipe in;
   Pipe out;
-  StreamConsole console;
+  StreamIo console;
   explicit Rig(Charset charset = Charset::Utf8, bool outIsTerminal = false)
       : console(in.read, out.write, charset, outIsTerminal) {}
   void feed(std::string_view input) {
@@ -77,7 +77,7 @@ std::vector<std::string> allLines(Rig& rig) {
   return lines;
 }
 
-TEST(StreamConsole, LinesFromAPipe) {
+TEST(StreamIo, LinesFromAPipe) {
   const std::string longLine(300, '7');
   std::string longGraves;
   for (int i = 0; i < 300; ++i) longGraves += "\xC3\xA8";
@@ -113,7 +113,7 @@ TEST(StreamConsole, LinesFromAPipe) {
   }
 }
 
-TEST(StreamConsole, KeysTakeOneByteOrOneCrLf) {
+TEST(StreamIo, KeysTakeOneByteOrOneCrLf) {
   struct Case {
     std::string input;
     int keys;  // readKey calls before the line is read
@@ -142,7 +142,7 @@ TEST(StreamConsole, KeysTakeOneByteOrOneCrLf) {
   EXPECT_FALSE(empty.console.readKey());
 }
 
-TEST(StreamConsole, KeyWaitDoesNotWaitForTheLfOfACr) {
+TEST(StreamIo, KeyWaitDoesNotWaitForTheLfOfACr) {
   Rig rig;
   rig.in.put("\r");
   EXPECT_TRUE(rig.console.readKey());  // returns with the write end still open
@@ -150,7 +150,7 @@ TEST(StreamConsole, KeyWaitDoesNotWaitForTheLfOfACr) {
   EXPECT_EQ(rig.console.readLine(0), "42");
 }
 
-TEST(StreamConsole, OutputIsConvertedAndFlushedAtLineEndsAndReads) {
+TEST(StreamIo, OutputIsConvertedAndFlushedAtLineEndsAndReads) {
   {
     Rig rig(Charset::Utf8, false);
     rig.in.put("1\n");
@@ -169,16 +169,16 @@ TEST(StreamConsole, OutputIsConvertedAndFlushedAtLineEndsAndReads) {
   EXPECT_EQ(term.out.drain(), "\x1b[H\x1b[2J\x8A\n");
 }
 
-TEST(StreamConsole, PendingOutputIsWrittenAtDestruction) {
+TEST(StreamIo, PendingOutputIsWrittenAtDestruction) {
   Pipe out;
   {
-    StreamConsole console(STDIN_FILENO, out.write, Charset::Utf8, false);
+    StreamIo console(STDIN_FILENO, out.write, Charset::Utf8, false);
     console.write("tempo \x8A");
   }
   EXPECT_EQ(out.drain(), "tempo \xC3\xA8");
 }
 
-TEST(StreamConsole, ClosedOutputEndsTheProgramWithStatusZero) {
+TEST(StreamIo, ClosedOutputEndsTheProgramWithStatusZero) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   // A list can be endless; once nobody reads it, the program ends instead of computing on.
   EXPECT_EXIT(
@@ -202,7 +202,7 @@ TEST(StreamConsole, ClosedOutputEndsTheProgramWithStatusZero) {
       ::testing::ExitedWithCode(0), "");
 }
 
-TEST(StreamConsole, ControlBytesReachATerminalAsQuestionMarks) {
+TEST(StreamIo, ControlBytesReachATerminalAsQuestionMarks) {
   const std::string echo = "\x1b[2J\x1b[H \x1b]0;t\x07 12\x08\x08 a\rb \x7f\t\x8A";
   Rig term(Charset::Utf8, true);
   term.console.write(echo + "\n");
@@ -214,7 +214,7 @@ TEST(StreamConsole, ControlBytesReachATerminalAsQuestionMarks) {
   EXPECT_EQ(file.out.drain(), converted) << "a file or pipe gets the bytes as they are";
 }
 
-TEST(StreamConsole, ReadsSurviveInterruptions) {
+TEST(StreamIo, ReadsSurviveInterruptions) {
   Rig rig;
   std::optional<std::string> line;
   {
@@ -232,7 +232,7 @@ TEST(StreamConsole, ReadsSurviveInterruptions) {
   EXPECT_EQ(line, "42");
 }
 
-TEST(StreamConsole, WritesSurviveInterruptionsAndShortWrites) {
+TEST(StreamIo, WritesSurviveInterruptionsAndShortWrites) {
   Rig rig;
   std::string text;
   for (int i = 0; text.size() < 3'000'000; ++i) text += std::to_string(i) + " \x8A\n";

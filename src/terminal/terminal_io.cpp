@@ -1,19 +1,19 @@
 // The terminal backend: editor-driven answers, key presses, ANSI clearing.
-#include "terminal/terminal_console.hpp"
+#include "terminal/terminal_io.hpp"
 
 #include "terminal/line_editor.hpp"
 #include "terminal/system_clock.hpp"
 
 namespace primi {
 
-TerminalConsole::TerminalConsole(int inFd, int outFd, Charset charset)
+TerminalIo::TerminalIo(int inFd, int outFd, Charset charset)
     : rawMode_(inFd), out_(outFd, charset), keys_(inFd, charset) {}
 
-void TerminalConsole::write(std::string_view text) {
+void TerminalIo::write(std::string_view text) {
   out_.write(text);
 }
 
-std::optional<std::string> TerminalConsole::readLine(int column) {
+std::optional<std::string> TerminalIo::readLine(int column) {
   out_.flush();
   LineEditor editor(column, history_);
   while (!out_.closed()) {
@@ -32,17 +32,17 @@ std::optional<std::string> TerminalConsole::readLine(int column) {
   return std::nullopt;  // the terminal has gone
 }
 
-bool TerminalConsole::readKey() {
+bool TerminalIo::readKey() {
   out_.flush();
   if (out_.closed()) return false;
   return keys_.next().has_value();
 }
 
-void TerminalConsole::clear() {
+void TerminalIo::clear() {
   out_.write("\x1b[H\x1b[2J");
 }
 
-TimeOfDay TerminalConsole::timeOfDay() {
+TimeOfDay TerminalIo::timeOfDay() {
   return readTimeOfDay();
 }
 

@@ -17,9 +17,9 @@ namespace primi {
 // Answers are typed into the line editor, which shows them itself (echoes() is true); Up and
 // Down recall the earlier answers of this run. The terminal is in raw mode for the object's
 // whole life and restored when it is destroyed (and by the signal handlers of RawModeGuard).
-class TerminalConsole : public ConsoleIo {
+class TerminalIo : public ConsoleIo {
  public:
-  TerminalConsole(int inFd, int outFd, Charset charset);
+  TerminalIo(int inFd, int outFd, Charset charset);
 
   void write(std::string_view text) override;
   std::optional<std::string> readLine(int column) override;

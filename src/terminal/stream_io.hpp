@@ -18,11 +18,11 @@ namespace primi {
 // the echo. Output is converted, buffered and written at every line end and before every read;
 // to a terminal, control bytes in it are shown as '?'. When the output has gone (the reader
 // of the pipe has left) the program ends at once with status 0.
-class StreamConsole : public ConsoleIo {
+class StreamIo : public ConsoleIo {
  public:
   // `outputIsTerminal` chooses how the screen is cleared: the terminal's escape sequence, or a
   // form feed for a file or pipe.
-  StreamConsole(int inFd, int outFd, Charset charset, bool outputIsTerminal);
+  StreamIo(int inFd, int outFd, Charset charset, bool outputIsTerminal);
 
   void write(std::string_view text) override;
   std::optional<std::string> readLine(int column) override;
