@@ -1,4 +1,5 @@
-// PRIMI_ASSERT: an invariant check that is on in test and debug builds and costs nothing in Release.
+// PRIMI_ASSERT: an invariant check that is on in test and debug builds and costs nothing in
+// Release.
 #pragma once
 
 #if defined(PRIMI_CHECKS)

@@ -11,17 +11,17 @@
 namespace primi {
 
 struct LimbTables {
-  DecimalLimbs candidate{};     // the candidate N
-  DecimalLimbs oddPart{};       // N - 1, halved in place to its odd part d
-  DecimalLimbs oddPartWork{};   // copy of d consumed while d's bits are listed
+  DecimalLimbs candidate{};    // the candidate N
+  DecimalLimbs oddPart{};      // N - 1, halved in place to its odd part d
+  DecimalLimbs oddPartWork{};  // copy of d consumed while d's bits are listed
   std::array<double, EXPONENT_BIT_SLOTS> exponentBits{};  // bit j of d in slot j
-  DecimalLimbs powerChain{};    // witness^(2^j) mod N during the exponentiation
-  DecimalLimbs accumulator{};   // the running result x
-  DecimalLimbs squareBuffer{};  // a square before its reduction
-  DecimalLimbs productBuffer{}; // accumulator x powerChain before its reduction
+  DecimalLimbs powerChain{};                        // witness^(2^j) mod N during the exponentiation
+  DecimalLimbs accumulator{};                       // the running result x
+  DecimalLimbs squareBuffer{};                      // a square before its reduction
+  DecimalLimbs productBuffer{};                     // accumulator x powerChain before its reduction
   std::array<std::string, LIMB_SLOTS> limbTexts{};  // the digit group of each limb
-  std::array<double, WITNESS_SLOTS> witnesses{};     // slots 1..25: the drawn witnesses
-  std::array<double, WITNESS_SLOTS> witnessDigits{}; // slots 1..25: their drawn lengths
+  std::array<double, WITNESS_SLOTS> witnesses{};    // slots 1..25: the drawn witnesses
+  std::array<double, WITNESS_SLOTS> witnessDigits{};  // slots 1..25: their drawn lengths
 
   int candidateTop = 0;
   int accumulatorTop = 0;

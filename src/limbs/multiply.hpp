@@ -7,8 +7,8 @@ namespace primi {
 
 // Adds row x col into work, which must be all zero: slots 0..rowTop+colTop+1, each limb in
 // 0..limbBase-1. Every limb product is formed. work must not alias an operand.
-void multiplyLimbs(DecimalLimbs& work, const DecimalLimbs& row, int rowTop,
-                   const DecimalLimbs& col, int colTop, double limbBase);
+void multiplyLimbs(DecimalLimbs& work, const DecimalLimbs& row, int rowTop, const DecimalLimbs& col,
+                   int colTop, double limbBase);
 
 // For every slot from highIndex down to 0: destination = work, work = 0.
 void moveLimbs(DecimalLimbs& work, DecimalLimbs& destination, int highIndex);
