@@ -5,6 +5,7 @@
 #include "console/answer_reader.hpp"
 #include "console/clock_seconds.hpp"
 #include "limits.hpp"
+#include "texts/console_texts.hpp"
 
 namespace primi {
 
@@ -51,7 +52,7 @@ std::optional<std::string> Console::promptAndRead(std::string_view prompt, Promp
   std::string out;
   // A prompt is written outside the fit rule: it continues the current line.
   putCharacters(out, prompt);
-  if (mark == PromptMark::Question) putCharacters(out, "? ");
+  if (mark == PromptMark::Question) putCharacters(out, QUESTION_MARK);
   flush(out);
   std::optional<std::string> line = io_.readLine(lineFill_);
   if (!line) {
@@ -77,10 +78,10 @@ void Console::refuse(bool overflow) {
   std::string out;
   putLineEnd(out);
   if (overflow) {
-    putCharacters(out, "Overflow");
+    putCharacters(out, OVERFLOW_TEXT);
     putLineEnd(out);
   }
-  putCharacters(out, "Redo from start");
+  putCharacters(out, REDO_FROM_START);
   putLineEnd(out);
   flush(out);
 }

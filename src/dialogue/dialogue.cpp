@@ -8,33 +8,11 @@
 #include "largesearch/large_search.hpp"
 #include "limits.hpp"
 #include "smallsearch/small_search.hpp"
+#include "texts/dialogue_texts.hpp"
 
 namespace primi {
 
 namespace {
-
-// The program's texts are code page 850: "\x8a" is the letter e with a grave accent.
-constexpr std::string_view TITLE_LINE_1 = "calcolo di numeri PRIMI di qualsiasi grandezza";
-constexpr std::string_view TITLE_LINE_2 = "(aventi sino a un massimo di 250 cifre)";
-constexpr std::string_view TITLE_LINE_3 =
-    "a partire da un numero intero positivo INIZIALE N scelto a piacere maggiore di 1";
-constexpr std::string_view START_PROMPT = "introduci il numero iniziale N : ";
-constexpr std::string_view BELOW_TWO_1 = "hai digitato in modo non corretto:";
-constexpr std::string_view BELOW_TWO_2 = "il numero inziale N deve essere un INTERO maggiore di 1";
-constexpr std::string_view NOT_DIGIT_1 =
-    "hai digitato in modo non corretto: devi introdurre un numero intero";
-constexpr std::string_view NOT_DIGIT_2 = "premi un tasto qualsiasi e quindi ridigita il numero ";
-constexpr std::string_view DIGIT_COUNT_LABEL = "cifre di N:";
-constexpr std::string_view TOO_MANY_DIGITS = "le cifre di N devono essere < 250";
-constexpr std::string_view COUNT_PROMPT = "quanti PRIMI a partire da N vuoi? ";
-constexpr std::string_view COUNT_BELOW_ONE = "devi introdurre un valore maggiore di zero";
-constexpr std::string_view TWO_IS_PRIME = " 1 )   2  \x8a PRIMO ";
-constexpr std::string_view TIME_LABEL = "tempo di calcolo:";
-constexpr std::string_view TIME_UNIT = "secondi";
-constexpr std::string_view ANOTHER_LIST_1 =
-    "se vuoi  un altro elenco  scrivi S e quindi premi il tasto Invio";
-constexpr std::string_view ANOTHER_LIST_2 = "se vuoi uscire devi premere solo il tasto Invio";
-constexpr std::string_view ANOTHER_LIST_PROMPT = " ";
 
 constexpr double SECONDS_PER_DAY = 86400;
 

@@ -9,6 +9,7 @@
 #include "primetest/exponent.hpp"
 #include "primetest/verdict.hpp"
 #include "primetest/witnesses.hpp"
+#include "texts/dialogue_texts.hpp"
 
 namespace primi {
 
@@ -26,9 +27,9 @@ void setUpCandidate(Console& console, LargeSearchState& state, const std::string
 // " 1 )  p = 1000000000039 è PRIMO"; every item goes through the console's fit rule.
 void printPrimeLine(Console& console, double ordinal, const std::string& candidateText) {
   console.printNumber(ordinal, PrintEnd::Stay);
-  console.printText(")  p = ", PrintEnd::Stay);
+  console.printText(LARGE_PRIME_FRAME, PrintEnd::Stay);
   console.printText(candidateText, PrintEnd::Stay);
-  console.printText(" \x8A PRIMO", PrintEnd::LineEnd);  // 0x8A is è in code page 850
+  console.printText(PRIME_MARK, PrintEnd::LineEnd);
 }
 
 }  // namespace

@@ -3,9 +3,9 @@
 
 #include <cfloat>
 #include <cmath>
-#include <string_view>
 
 #include "checks.hpp"
+#include "texts/dialogue_texts.hpp"
 
 #if defined(__SSE2__) && !defined(PRIMI_PLAIN_KERNELS)
 #include <emmintrin.h>
@@ -14,9 +14,6 @@
 namespace primi {
 
 namespace {
-
-// " \x8a PRIMO": a blank, the letter e with a grave accent in code page 850, a blank, PRIMO.
-constexpr std::string_view PRIME_MARK = " \x8a PRIMO";
 
 // Every value stays an integer below 2^53, where the division test is exact.
 [[maybe_unused]] constexpr double EXACT_INTEGER_LIMIT = 9007199254740992.0;
@@ -82,7 +79,7 @@ void smallSearch(Console& console, double candidateValue, double& listedCount,
       PRIMI_ASSERT(trialCandidate < EXACT_INTEGER_LIMIT);
     } while (!hasNoOddDivisor(trialCandidate));
     console.printNumber(listedCount, PrintEnd::Stay);
-    console.printText(")  ", PrintEnd::Stay);
+    console.printText(SMALL_PRIME_FRAME, PrintEnd::Stay);
     console.printNumber(trialCandidate, PrintEnd::Stay);
     console.printText(PRIME_MARK, PrintEnd::LineEnd);
     if (listedCount == requestedCount) return;

@@ -6,6 +6,7 @@
 #include "limits.hpp"
 #include "terminal/fd_io.hpp"
 #include "terminal/system_clock.hpp"
+#include "texts/console_texts.hpp"
 
 namespace primi {
 
@@ -128,7 +129,7 @@ bool StreamIo::readKey() {
 }
 
 void StreamIo::clear() {
-  out_.write(outputIsTerminal_ ? "\x1b[H\x1b[2J" : "\f");
+  out_.write(outputIsTerminal_ ? CLEAR_SCREEN : CLEAR_ON_STREAM);
   endIfOutputClosed();
 }
 

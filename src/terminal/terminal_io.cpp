@@ -3,6 +3,7 @@
 
 #include "terminal/line_editor.hpp"
 #include "terminal/system_clock.hpp"
+#include "texts/console_texts.hpp"
 
 namespace primi {
 
@@ -39,7 +40,7 @@ bool TerminalIo::readKey() {
 }
 
 void TerminalIo::clear() {
-  out_.write("\x1b[H\x1b[2J");
+  out_.write(CLEAR_SCREEN);
 }
 
 TimeOfDay TerminalIo::timeOfDay() {
