@@ -170,7 +170,7 @@ void checkTextAnswer(std::string_view line) {
   primi::test::ScriptedConsole io;
   io.line(std::string(line)).endOfInput();
   primi::Console console(io);
-  const std::optional<std::string> answer = console.askText(TEXT_PROMPT, PromptMark::None);
+  const std::optional<std::string> answer = console.askText(TEXT_PROMPT, primi::PromptMark::None);
   const std::optional<std::string> model = modelTextAnswer(line);
   if (answer.has_value() != model.has_value()) fail("askText accepts differently", line);
   if (answer && *answer != *model) fail("askText returns another answer", line);
@@ -214,7 +214,8 @@ void checkNumberAnswer(std::string_view line) {
   primi::test::ScriptedConsole io;
   io.line(std::string(line)).endOfInput();
   primi::Console console(io);
-  const std::optional<double> answer = console.askNumber(NUMBER_PROMPT, PromptMark::Question);
+  const std::optional<double> answer =
+      console.askNumber(NUMBER_PROMPT, primi::PromptMark::Question);
   const ModelNumber model = modelNumber(line);
   const bool modelAccepts = model.wholeLine && !model.overflow;
   if (answer.has_value() != modelAccepts) fail("askNumber accepts differently", line);
