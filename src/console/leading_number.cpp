@@ -25,39 +25,47 @@ constexpr std::int64_t POWER_UNDERFLOW = -400;
 
 }  // namespace
 
-LeadingNumber readLeadingNumber(std::string_view text) {
+namespace {
+
+// The parts of a number as written, before any rounding.
+struct ScannedNumber {
+  bool negative = false;
+  std::string digits;  // every mantissa digit, the point left out
+  std::size_t digitsBeforePoint = 0;
+  std::int64_t exponent = 0;  // the written exponent, capped at EXPONENT_CAP
+  std::size_t end = 0;
+};
+
+ScannedNumber scanNumber(std::string_view text) {
   const std::size_t n = text.size();
   std::size_t i = 0;
   auto skip = [&] {
     while (i < n && isSkipped(text[i])) ++i;
   };
 
+  ScannedNumber scanned;
   skip();
-  bool negative = false;
   if (i < n && (text[i] == '+' || text[i] == '-')) {
-    negative = text[i] == '-';
+    scanned.negative = text[i] == '-';
     ++i;
   }
 
-  std::string digits;  // every mantissa digit, the point left out
   bool sawPoint = false;
-  std::size_t digitsBeforePoint = 0;
   for (;;) {
     skip();
     if (i < n && isDigit(text[i])) {
-      digits += text[i++];
+      scanned.digits += text[i++];
     } else if (i < n && text[i] == '.' && !sawPoint) {
       sawPoint = true;
-      digitsBeforePoint = digits.size();
+      scanned.digitsBeforePoint = scanned.digits.size();
       ++i;
     } else {
       break;
     }
   }
-  if (!sawPoint) digitsBeforePoint = digits.size();
+  if (!sawPoint) scanned.digitsBeforePoint = scanned.digits.size();
 
-  std::int64_t exponent = 0;
-  if (!digits.empty() && i < n &&
+  if (!scanned.digits.empty() && i < n &&
       (text[i] == 'E' || text[i] == 'e' || text[i] == 'D' || text[i] == 'd')) {
     ++i;
     skip();
@@ -69,24 +77,29 @@ LeadingNumber readLeadingNumber(std::string_view text) {
     for (;;) {
       skip();
       if (i >= n || !isDigit(text[i])) break;
-      exponent = exponent * 10 + (text[i++] - '0');
-      if (exponent > EXPONENT_CAP) exponent = EXPONENT_CAP;
+      scanned.exponent = scanned.exponent * 10 + (text[i++] - '0');
+      if (scanned.exponent > EXPONENT_CAP) scanned.exponent = EXPONENT_CAP;
     }
-    if (negativeExponent) exponent = -exponent;
+    if (negativeExponent) scanned.exponent = -scanned.exponent;
   }
+  scanned.end = i;
+  return scanned;
+}
 
+// The correctly rounded double of the scanned parts, or overflow.
+LeadingNumber convertNumber(const ScannedNumber& scanned) {
   LeadingNumber result;
-  result.end = i;
-  const double zero = negative ? -0.0 : 0.0;
-  const std::size_t firstNonZero = digits.find_first_not_of('0');
+  result.end = scanned.end;
+  const double zero = scanned.negative ? -0.0 : 0.0;
+  const std::size_t firstNonZero = scanned.digits.find_first_not_of('0');
   if (firstNonZero == std::string::npos) {
     result.value = zero;
     return result;
   }
 
   // Decimal power of the leading non-zero digit.
-  const std::int64_t leadPower = static_cast<std::int64_t>(digitsBeforePoint) -
-                                 static_cast<std::int64_t>(firstNonZero) - 1 + exponent;
+  const std::int64_t leadPower = static_cast<std::int64_t>(scanned.digitsBeforePoint) -
+                                 static_cast<std::int64_t>(firstNonZero) - 1 + scanned.exponent;
   if (leadPower > POWER_OVERFLOW) {
     result.overflow = true;
     return result;
@@ -97,7 +110,7 @@ LeadingNumber readLeadingNumber(std::string_view text) {
   }
 
   // A plain decimal string "ddd...e<power of the last digit>", rounded once by from_chars.
-  std::string normal = digits.substr(firstNonZero);
+  std::string normal = scanned.digits.substr(firstNonZero);
   const std::int64_t lastPower = leadPower - static_cast<std::int64_t>(normal.size()) + 1;
   normal += 'e';
   normal += std::to_string(lastPower);
@@ -110,8 +123,14 @@ LeadingNumber readLeadingNumber(std::string_view text) {
     }
     magnitude = 0;
   }
-  result.value = negative ? -magnitude : magnitude;
+  result.value = scanned.negative ? -magnitude : magnitude;
   return result;
+}
+
+}  // namespace
+
+LeadingNumber readLeadingNumber(std::string_view text) {
+  return convertNumber(scanNumber(text));
 }
 
 std::optional<double> leadingNumberValue(std::string_view text) {

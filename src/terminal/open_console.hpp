@@ -8,8 +8,11 @@
 
 namespace primi {
 
-// The terminal backend enters raw mode and installs the SIGINT, SIGTERM and SIGHUP handlers
-// that restore the terminal; destroying the returned object restores it on a normal end.
+// Ignores SIGPIPE for the whole process, so that a reader that goes away shows up as a failed
+// write. The terminal backend enters raw mode with the handlers of RawModeGuard: SIGINT, SIGQUIT,
+// SIGTERM and SIGHUP put the terminal back and end with 128 + signal, SIGTSTP puts it back
+// before stopping, SIGCONT returns to raw mode. Destroying the returned object restores the
+// terminal on a normal end.
 std::unique_ptr<ConsoleIo> openConsole();
 
 }  // namespace primi
