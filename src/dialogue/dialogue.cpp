@@ -27,6 +27,12 @@ bool isDigitText(std::string_view text) {
   return true;
 }
 
+// True when the text is the one digit, after any number of leading zeros: 02 is 2 as much as
+// 2 is, and must not lose 2 from its list.
+bool isDigitAfterZeros(std::string_view text, char digit) {
+  return !text.empty() && text.back() == digit && text.find_first_not_of('0') == text.size() - 1;
+}
+
 // The refusal of a text that is not a whole number: the user reads it, presses a key, and the
 // prompt comes back on an empty screen. False when the input ended during the key wait.
 bool refuseNotWholeNumber(Console& console) {
@@ -44,8 +50,9 @@ bool askStartingNumber(Console& console, DialogueState& dialogue) {
     std::optional<std::string> answer = console.askText(START_PROMPT, PromptMark::None);
     if (!answer) return false;
     dialogue.candidateText = std::move(*answer);
-    // 5 becomes 4 so that the last-digit adjustment starts the list at 5 itself.
-    if (dialogue.candidateText == "5") dialogue.candidateText[0] = '4';
+    // 5 becomes 4 so that the last-digit adjustment starts the list at 5 itself; only the
+    // last character changes, so 05 becomes 04 and still counts 2 digits.
+    if (isDigitAfterZeros(dialogue.candidateText, '5')) dialogue.candidateText.back() = '4';
 
     const std::optional<double> value = leadingNumberValue(dialogue.candidateText);
     if (!value) {
@@ -130,7 +137,7 @@ void printTimeLine(Console& console, double elapsed) {
 void listPrimes(Console& console, DialogueState& dialogue, LargeSearchState& search) {
   dialogue.listedCount = 0;
   printEmptyLine(console);
-  if (dialogue.candidateText == "2") {
+  if (isDigitAfterZeros(dialogue.candidateText, '2')) {
     console.printText(TWO_IS_PRIME, PrintEnd::LineEnd);
     dialogue.listedCount = 1;
   }

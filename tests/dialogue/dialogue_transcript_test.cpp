@@ -182,8 +182,17 @@ TEST(DialogueTranscript, TwoAndFiveAndLeadingZeros) {
   const ListCase cases[] = {
       {"2", "1", "1", two},
       {"2", "3", "1", two + smallPrime("2", "3") + smallPrime("3", "5")},
-      {"02", "1", "2", smallPrime("1", "3")},  // not exactly "2": no special line
       {"5", "2", "1", smallPrime("1", "5") + smallPrime("2", "7")},
+      // Leading zeros keep 2 and 5 in the list; the digit count is that of the typed text.
+      {"02", "1", "2", two},
+      {"0002", "3", "4", two + smallPrime("2", "3") + smallPrime("3", "5")},
+      {"05", "2", "2", smallPrime("1", "5") + smallPrime("2", "7")},
+      {"000000000002", "2", "12", two + smallPrime("2", "3")},
+      {"0000000000002", "2", "13", two + smallPrime("2", "3")},
+      {"0000000000005", "1", "13", smallPrime("1", "5")},
+      // Only a lone 2 or 5 after the zeros: 15 and 20 start from their own next odd number.
+      {"15", "1", "2", smallPrime("1", "17")},
+      {"020", "1", "3", smallPrime("1", "23")},
       {"4", "1", "1", smallPrime("1", "5")},
       {"0007", "1", "4", smallPrime("1", "7")},
       {"25", "1", "2", smallPrime("1", "29")},

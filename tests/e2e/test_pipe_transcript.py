@@ -113,6 +113,29 @@ class PipeTranscript(unittest.TestCase):
         ] + CLOSING + [" ? no"])
         self.assertEqual(masked(out[1:].decode("utf-8")), expected)
 
+    def test_leading_zeros_keep_two_and_five(self):
+        two = " 1 )   2  è PRIMO "
+        cases = [
+            # typed text, count, digit count shown, the list
+            ("02", 1, 2, [two]),
+            ("0002", 3, 4, [two, small_prime(2, 3), small_prime(3, 5)]),
+            ("05", 2, 2, [small_prime(1, 5), small_prime(2, 7)]),
+            ("000000000002", 2, 12, [two, small_prime(2, 3)]),
+            ("0000000000002", 2, 13, [two, small_prime(2, 3)]),
+        ]
+        for typed, count, digits, primes in cases:
+            with self.subTest(typed=typed):
+                status, out = run(("%s\n%d\n\n" % (typed, count)).encode())
+                self.assertEqual(status, 0)
+                expected = screen(TITLE + [
+                    "introduci il numero iniziale N : " + typed,
+                    "cifre di N: %d " % digits,
+                    "",
+                    "quanti PRIMI a partire da N vuoi? %d" % count,
+                    "",
+                ] + primes + ["", "tempo di calcolo: T secondi"] + CLOSING + [" ? "])
+                self.assertEqual(masked(out[1:].decode("utf-8")), expected)
+
     def test_no_line_longer_than_80(self):
         status, out = run(b"7" * 251 + b"\n" + b"1" * 200 + b"\n")
         self.assertEqual(status, 0)
