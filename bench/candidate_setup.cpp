@@ -1,13 +1,8 @@
-// Set-up shared by the microbenchmarks: GMP candidates, limb conversions, the set-up pass.
+// Set-up shared by the microbenchmarks: GMP candidates and the program's set-up pass.
 #include "candidate_setup.hpp"
 
-#include <memory>
-
-#include "limbs/candidate_text.hpp"
+#include "largesearch/set_up_candidate.hpp"
 #include "limbs/limb_width.hpp"
-#include "limbs/work_tables.hpp"
-#include "primetest/exponent.hpp"
-#include "primetest/witnesses.hpp"
 
 namespace primi::bench {
 
@@ -55,46 +50,18 @@ mpz_class compositeOfDigits(gmp_randclass& random, int digits) {
   }
 }
 
-int toLimbs(const mpz_class& value, double limbBase, DecimalLimbs& limbs) {
-  const auto base = static_cast<unsigned long>(limbBase);
-  mpz_class rest = value;
-  int top = 0;
-  std::size_t slot = 0;
-  do {
-    const unsigned long limb = mpz_fdiv_q_ui(rest.get_mpz_t(), rest.get_mpz_t(), base);
-    limbs[slot] = static_cast<double>(limb);
-    if (limb != 0) top = static_cast<int>(slot);
-    ++slot;
-  } while (rest != 0);
-  return top;
-}
-
-mpz_class fromLimbs(const DecimalLimbs& limbs, int top, double limbBase) {
-  const auto base = static_cast<unsigned long>(limbBase);
-  mpz_class value = 0;
-  for (int i = top; i >= 0; --i) {
-    value *= base;
-    value += static_cast<unsigned long>(limbs[static_cast<std::size_t>(i)]);
-  }
-  return value;
-}
-
 void setUpCandidate(LargeSearchState& search, const std::string& candidateText) {
-  chooseLimbWidth(search.tables, candidateText);
-  clearWorkTables(search.tables);
-  drawWitnesses(search.tables, search.test, search.generator, BENCH_CLOCK_READING);
-  splitCandidateText(search.tables, candidateText);
-  prepareExponent(search.tables, search.test);
-  search.test.witnessIndex = 0;
+  primi::setUpCandidate(search.limbs, search.buffers, search.test, search.generator, candidateText,
+                        BENCH_CLOCK_READING);
 }
 
 std::vector<int> digitCountsFor(int limbs, int width) {
-  auto tables = std::make_unique<LimbTables>();  // large: keep it off the stack
+  CandidateLimbs candidate;
   std::vector<int> counts;
   for (int digits = (limbs - 1) * width + 1; digits <= limbs * width; ++digits) {
     if (digits < LARGE_SEARCH_MIN_DIGITS || digits > LARGE_SEARCH_MAX_DIGITS) continue;
-    chooseLimbWidth(*tables, std::string(static_cast<std::size_t>(digits), '1'));
-    if (tables->limbWidth == width) counts.push_back(digits);
+    chooseLimbWidth(candidate, std::string(static_cast<std::size_t>(digits), '1'));
+    if (candidate.limbWidth == width) counts.push_back(digits);
   }
   return counts;
 }

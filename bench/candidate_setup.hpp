@@ -1,5 +1,6 @@
-// Set-up shared by the microbenchmarks: candidates found with GMP, conversions between GMP
-// integers and limb tables, and the large search's set-up pass run on a chosen candidate.
+// Set-up shared by the microbenchmarks: candidates found with GMP, and the large search's own
+// set-up pass run on a chosen candidate. The conversions between GMP integers and limb numbers
+// are the tests' (support/limb_oracle.hpp).
 #pragma once
 
 #include <gmpxx.h>
@@ -8,7 +9,6 @@
 #include <vector>
 
 #include "largesearch/large_search.hpp"
-#include "limbs/decimal_limbs.hpp"
 
 namespace primi::bench {
 
@@ -25,15 +25,8 @@ mpz_class primeOfDigits(gmp_randclass& random, int digits);
 // meets them between its primes.
 mpz_class compositeOfDigits(gmp_randclass& random, int digits);
 
-// Writes value in base limbBase into limbs (slot 0 least significant) and returns the index of
-// its most significant limb (0 for the value 0). Slots above it are left alone.
-int toLimbs(const mpz_class& value, double limbBase, DecimalLimbs& limbs);
-
-// The value of slots 0..top of limbs in base limbBase.
-mpz_class fromLimbs(const DecimalLimbs& limbs, int top, double limbBase);
-
-// The set-up pass of the large search for candidateText, in the program's order: limb width,
-// cleared tables, witnesses (seeded by BENCH_CLOCK_READING), limbs, exponent.
+// The set-up pass of the large search for candidateText, the program's own, with the witnesses
+// seeded by BENCH_CLOCK_READING.
 void setUpCandidate(LargeSearchState& search, const std::string& candidateText);
 
 // The digit counts from 13 to 250, in increasing order, for which the program chooses

@@ -11,10 +11,13 @@
 #include "candidate_setup.hpp"
 #include "limbs/multiply.hpp"
 #include "limbs/reduce.hpp"
+#include "support/limb_oracle.hpp"
 
 namespace {
 
 using primi::DecimalLimbs;
+using primi::test::limbsToMpz;
+using primi::test::mpzToLimbs;
 using namespace primi::bench;
 
 constexpr int WIDTHS[] = {5, 6, 7};
@@ -35,21 +38,21 @@ void squareLimbs(benchmark::State& state, int limbs, int width) {
 
   auto operand = std::make_unique<DecimalLimbs>();
   auto work = std::make_unique<DecimalLimbs>();
-  const int top = toLimbs(operandValue, base, *operand);
+  const int top = mpzToLimbs(*operand, operandValue, base);
   const int productSlots = 2 * top + 2;
 
-  primi::multiplyLimbs(*work, *operand, top, *operand, top, base);
-  if (fromLimbs(*work, productSlots - 1, base) != operandValue * operandValue) {
+  primi::multiplyLimbs(*work, *operand, *operand, base);
+  if (limbsToMpz(*work, base) != operandValue * operandValue) {
     state.SkipWithError("the square differs from GMP's");
     return;
   }
-  std::fill_n(work->begin(), productSlots, 0.0);
+  std::fill_n(work->slots.begin(), productSlots, 0.0);
 
   for (auto _ : state) {
-    primi::multiplyLimbs(*work, *operand, top, *operand, top, base);
+    primi::multiplyLimbs(*work, *operand, *operand, base);
     benchmark::DoNotOptimize(work->data());
     // The product must start on a zero table; clearing its slots costs a row, not a square.
-    std::fill_n(work->begin(), productSlots, 0.0);
+    std::fill_n(work->slots.begin(), productSlots, 0.0);
     benchmark::ClobberMemory();
   }
   state.counters["limbProducts"] = benchmark::Counter(
@@ -64,10 +67,10 @@ void reduceSquare(benchmark::State& state, int limbs, int width, int digits) {
   const mpz_class n = primeOfDigits(random, digits);
   auto search = std::make_unique<primi::LargeSearchState>();
   setUpCandidate(*search, n.get_str());
-  const primi::LimbTables& tables = search->tables;
-  const int cT = tables.candidateTop;
-  const double base = tables.limbBase;
-  if (tables.limbWidth != width || cT + 1 != limbs) {
+  const primi::DecimalLimbs& candidate = search->limbs.candidate;
+  const int cT = candidate.top;
+  const double base = search->limbs.limbBase;
+  if (search->limbs.limbWidth != width || cT + 1 != limbs) {
     state.SkipWithError("the set-up pass chose another width or limb count");
     return;
   }
@@ -75,23 +78,23 @@ void reduceSquare(benchmark::State& state, int limbs, int width, int digits) {
   const mpz_class x = random.get_z_range(n);
   auto square = std::make_unique<DecimalLimbs>();
   auto work = std::make_unique<DecimalLimbs>();
-  toLimbs(x * x, base, *square);
+  mpzToLimbs(*square, x * x, base);
   // The square's top index as the exponentiation gives it: 2 cT + 1, lowered once when 0.
   int t = 2 * cT + 1;
-  if ((*square)[static_cast<std::size_t>(t)] == 0) --t;
-  const primi::Modulus modulus{tables.candidate, cT, base};
+  if ((*square)[t] == 0) --t;
+  square->top = t;
 
-  std::copy_n(square->begin(), t + 1, work->begin());
-  primi::reduceModCandidate(*work, t, modulus);
-  const mpz_class reduced = fromLimbs(*work, t, base);
+  *work = *square;
+  primi::reduceModCandidate(*work, candidate, base);
+  const mpz_class reduced = limbsToMpz(*work, base);
   if (reduced % n != (x * x) % n || reduced >= 2 * n) {
     state.SkipWithError("the reduction differs from GMP's remainder");
     return;
   }
 
   for (auto _ : state) {
-    std::copy_n(square->begin(), t + 1, work->begin());
-    benchmark::DoNotOptimize(primi::reduceModCandidate(*work, t, modulus));
+    std::copy_n(square->slots.begin(), t + 1, work->slots.begin());
+    benchmark::DoNotOptimize(primi::reduceModCandidate(*work, candidate, base));
     benchmark::ClobberMemory();
   }
   state.counters["topLimbDigits"] = digits - cT * width;

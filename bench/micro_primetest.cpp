@@ -13,6 +13,7 @@
 #include "primetest/exponentiate.hpp"
 #include "primetest/verdict.hpp"
 #include "primetest/witnesses.hpp"
+#include "support/limb_oracle.hpp"
 
 namespace {
 
@@ -22,15 +23,29 @@ constexpr int DIGIT_COUNTS[] = {13, 50, 100, 181, 250};
 // Composites drawn before giving up on one that fails its first witness.
 constexpr int COMPOSITE_DRAWS = 20;
 
-// What the verdict does between two trials: clear the accumulator up to the candidate's top.
-void clearAccumulator(primi::LimbTables& tables) {
-  std::fill_n(tables.accumulator.begin(), tables.candidateTop + 1, 0.0);
+// What the verdict does between two trials, the program's own.
+void clearAccumulator(primi::LargeSearchState& search) {
+  primi::clearAccumulator(search.test.accumulator, search.limbs.candidate);
+}
+
+// One witness trial's exponentiation, as the verdict makes it.
+void powerOfFirstWitness(primi::LargeSearchState& search) {
+  primi::PrimeTestState& test = search.test;
+  const primi::CandidateLimbs& limbs = search.limbs;
+  primi::loadWitness(test.accumulator, test.powerChain, test.witnesses[1], limbs.limbWidth,
+                     limbs.limbBase);
+  primi::exponentiate(test.accumulator, test.powerChain, search.buffers, test.exponentBits,
+                      limbs.candidate, limbs.limbBase);
+}
+
+primi::CandidateVerdict judge(primi::LargeSearchState& search) {
+  return primi::testCandidate(search.test, search.buffers, search.limbs);
 }
 
 void reportSize(benchmark::State& state, const primi::LargeSearchState& search) {
-  state.counters["limbs"] = search.tables.candidateTop + 1;
-  state.counters["width"] = search.tables.limbWidth;
-  state.counters["squarings"] = search.test.exponentTopBit;
+  state.counters["limbs"] = search.limbs.candidate.top + 1;
+  state.counters["width"] = search.limbs.limbWidth;
+  state.counters["squarings"] = search.test.exponentBits.top;
 }
 
 void exponentiateWitness(benchmark::State& state, int digits) {
@@ -39,25 +54,23 @@ void exponentiateWitness(benchmark::State& state, int digits) {
   const mpz_class n = primeOfDigits(random, digits);
   auto search = std::make_unique<primi::LargeSearchState>();
   setUpCandidate(*search, n.get_str());
-  primi::LimbTables& tables = search->tables;
 
-  primi::loadWitness(tables, search->test);
-  primi::exponentiate(tables, search->test);
+  powerOfFirstWitness(*search);
   mpz_class d = n - 1;
   mpz_fdiv_q_2exp(d.get_mpz_t(), d.get_mpz_t(), mpz_scan1(d.get_mpz_t(), 0));
   mpz_class expected;
-  const mpz_class witness = static_cast<unsigned long>(tables.witnesses[1]);
+  const mpz_class witness = static_cast<unsigned long>(search->test.witnesses[1]);
   mpz_powm(expected.get_mpz_t(), witness.get_mpz_t(), d.get_mpz_t(), n.get_mpz_t());
-  if (fromLimbs(tables.accumulator, tables.candidateTop, tables.limbBase) % n != expected) {
+  const mpz_class x = primi::test::limbsToMpz(search->test.accumulator, search->limbs.candidate.top,
+                                              search->limbs.limbBase);
+  if (x % n != expected) {
     state.SkipWithError("witness^d differs from GMP's");
     return;
   }
 
   for (auto _ : state) {
-    clearAccumulator(tables);
-    search->test.witnessIndex = 0;
-    primi::loadWitness(tables, search->test);
-    primi::exponentiate(tables, search->test);
+    clearAccumulator(*search);
+    powerOfFirstWitness(*search);
     benchmark::ClobberMemory();
   }
   reportSize(state, *search);
@@ -71,9 +84,7 @@ void judgeComposite(benchmark::State& state, int digits) {
   bool found = false;
   for (int draw = 0; draw < COMPOSITE_DRAWS && !found; ++draw) {
     setUpCandidate(*search, compositeOfDigits(random, digits).get_str());
-    found =
-        primi::testCandidate(search->tables, search->test) == primi::CandidateVerdict::Composite &&
-        search->test.witnessIndex == 1;
+    found = judge(*search) == primi::CandidateVerdict::Composite && search->test.witnessIndex == 1;
   }
   if (!found) {
     state.SkipWithError("no composite failed at its first witness");
@@ -81,8 +92,8 @@ void judgeComposite(benchmark::State& state, int digits) {
   }
 
   for (auto _ : state) {
-    clearAccumulator(search->tables);
-    benchmark::DoNotOptimize(primi::testCandidate(search->tables, search->test));
+    clearAccumulator(*search);
+    benchmark::DoNotOptimize(judge(*search));
   }
   reportSize(state, *search);
 }
@@ -93,16 +104,15 @@ void judgePrime(benchmark::State& state, int digits) {
   random.seed(static_cast<unsigned long>(digits));
   auto search = std::make_unique<primi::LargeSearchState>();
   setUpCandidate(*search, primeOfDigits(random, digits).get_str());
-  if (primi::testCandidate(search->tables, search->test) !=
-          primi::CandidateVerdict::ProbablePrime ||
+  if (judge(*search) != primi::CandidateVerdict::ProbablePrime ||
       search->test.witnessIndex != primi::WITNESS_COUNT) {
     state.SkipWithError("a prime was not judged a probable prime");
     return;
   }
 
   for (auto _ : state) {
-    clearAccumulator(search->tables);
-    benchmark::DoNotOptimize(primi::testCandidate(search->tables, search->test));
+    clearAccumulator(*search);
+    benchmark::DoNotOptimize(judge(*search));
   }
   reportSize(state, *search);
 }

@@ -16,12 +16,12 @@ inline constexpr int MAX_START_DIGITS = 250;
 inline constexpr int SMALL_SEARCH_MAX_DIGITS = 12;
 
 // Slots of a limb table: far more than the 95 limbs of the largest square (251 digits).
-inline constexpr std::size_t LIMB_SLOTS = 501;
+inline constexpr int LIMB_SLOTS = 501;
 // Slots of the exponent bit table: d of a 251-digit candidate has at most 830 bits, and the
 // bit listing writes one slot above d's top bit, so indices 0..830 hold every case.
-inline constexpr std::size_t EXPONENT_BIT_SLOTS = 831;
+inline constexpr int EXPONENT_BIT_SLOTS = 831;
 // Slots of the witness tables; slots 1..WITNESS_COUNT are used.
-inline constexpr std::size_t WITNESS_SLOTS = 51;
+inline constexpr int WITNESS_SLOTS = 51;
 // Witnesses a candidate must pass to be reported as prime.
 inline constexpr int WITNESS_COUNT = 25;
 

@@ -2,27 +2,15 @@
 #include "largesearch/large_search.hpp"
 
 #include "checks.hpp"
+#include "largesearch/set_up_candidate.hpp"
 #include "largesearch/step_candidate.hpp"
 #include "limbs/candidate_text.hpp"
-#include "limbs/limb_width.hpp"
-#include "limbs/work_tables.hpp"
-#include "primetest/exponent.hpp"
 #include "primetest/verdict.hpp"
-#include "primetest/witnesses.hpp"
 #include "texts/dialogue_texts.hpp"
 
 namespace primi {
 
 namespace {
-
-// Every limb table, the witnesses and d are derived afresh from the text.
-void setUpCandidate(Console& console, LargeSearchState& state, const std::string& candidateText) {
-  chooseLimbWidth(state.tables, candidateText);
-  clearWorkTables(state.tables);
-  drawWitnesses(state.tables, state.test, state.generator, console.clockSeconds());
-  splitCandidateText(state.tables, candidateText);
-  prepareExponent(state.tables, state.test);
-}
 
 // " 1 )  p = 1000000000039 è PRIMO"; every item goes through the console's fit rule.
 void printPrimeLine(Console& console, double ordinal, const std::string& candidateText) {
@@ -38,22 +26,27 @@ void largeSearch(Console& console, LargeSearchState& state, std::string& candida
                  double requestedCount) {
   PRIMI_ASSERT(candidateText.size() > 12 && requestedCount >= 1);
   while (true) {
-    setUpCandidate(console, state, candidateText);
-    if (testCandidate(state.tables, state.test) == CandidateVerdict::ProbablePrime) {
+    setUpCandidate(state.limbs, state.buffers, state.test, state.generator, candidateText,
+                   console.clockSeconds());
+    if (testCandidate(state.test, state.buffers, state.limbs) == CandidateVerdict::ProbablePrime) {
       state.primeCount += 1;
       printPrimeLine(console, state.primeCount, candidateText);
       if (state.primeCount == requestedCount) return;  // the last candidate is not stepped
       // A console that has ended shows nothing more: the list would go on for nobody.
       if (console.ended()) return;
     }
-    stepCandidate(state.tables);
-    rebuildCandidateText(state.tables, candidateText);
+    stepCandidate(state.limbs.candidate, state.limbs.limbBase);
+    rebuildCandidateText(candidateText, state.limbs.candidate, state.limbs.limbWidth,
+                         state.limbs.limbBase);
   }
 }
 
 void endLargeList(LargeSearchState& state) {
   state.primeCount = 0;
-  clearAllTables(state.tables);
+  // Every table back to zero, the witnesses included; the generator carries over.
+  state.limbs = CandidateLimbs{};
+  state.buffers = LimbBuffers{};
+  state.test = PrimeTestState{};
 }
 
 }  // namespace primi

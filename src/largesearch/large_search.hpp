@@ -4,16 +4,18 @@
 #include <string>
 
 #include "console/console.hpp"
-#include "limbs/limb_tables.hpp"
+#include "limbs/limb_state.hpp"
 #include "primetest/prime_test_state.hpp"
 #include "primetest/random_generator.hpp"
 
 namespace primi {
 
-// Everything the large search owns; the generator carries over between lists, primeCount
-// starts again from 0 with every list.
+// Everything the large search owns. The limbs, the work tables and the test state belong to the
+// candidate under test and are rebuilt from its text by every set-up pass; the generator carries
+// over between candidates and lists; primeCount starts again from 0 with every list.
 struct LargeSearchState {
-  LimbTables tables;
+  CandidateLimbs limbs;
+  LimbBuffers buffers;
   PrimeTestState test;
   RandomGenerator generator;
   double primeCount = 0;  // prime lines printed in the current list

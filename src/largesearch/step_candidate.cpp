@@ -7,9 +7,9 @@
 
 namespace primi {
 
-void stepCandidate(LimbTables& tables) {
-  double& lowLimb = tables.candidate[0];
-  PRIMI_ASSERT(lowLimb < tables.limbBase);
+void stepCandidate(DecimalLimbs& candidate, [[maybe_unused]] double limbBase) {
+  double& lowLimb = candidate[0];
+  PRIMI_ASSERT(lowLimb < limbBase);
   lowLimb += 2;
   // limbBase is a multiple of 10, so limb 0 ends in the candidate's last digit, also while it
   // stands at limbBase or more before the carry.

@@ -4,16 +4,17 @@
 #include <string>
 #include <string_view>
 
-#include "limbs/limb_tables.hpp"
+#include "limbs/decimal_limbs.hpp"
 
 namespace primi {
 
-// Cuts the text into groups of limbWidth digits from the right: writes limbTexts, candidate
-// and candidateTop. Needs digitCount and limbWidth from chooseLimbWidth.
-void splitCandidateText(LimbTables& tables, std::string_view candidateText);
+// Cuts the text into groups of limbWidth digits from the right: writes the limbs of candidate
+// and its top. The slots above the top are left alone (zero after clearWorkTables).
+void splitCandidateText(DecimalLimbs& candidate, std::string_view candidateText, int limbWidth);
 
-// After limb 0 was raised: carries through the limbs (possibly raising candidateTop by one),
-// writes limbTexts and rewrites candidateText, reusing its storage.
-void rebuildCandidateText(LimbTables& tables, std::string& candidateText);
+// After limb 0 was raised: carries through the limbs (possibly raising candidate.top by one)
+// and rewrites candidateText from them, reusing its storage.
+void rebuildCandidateText(std::string& candidateText, DecimalLimbs& candidate, int limbWidth,
+                          double limbBase);
 
 }  // namespace primi

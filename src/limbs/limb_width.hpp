@@ -3,12 +3,12 @@
 
 #include <string_view>
 
-#include "limbs/limb_tables.hpp"
+#include "limbs/limb_state.hpp"
 
 namespace primi {
 
 // Sets digitCount, limbWidth (5, 6 or 7) and limbBase: the width that fills the top limb most;
-// on a tie 7 beats 5 and 6, and 6 beats 5.
-void chooseLimbWidth(LimbTables& tables, std::string_view candidateText);
+// on a tie 7 beats 5 and 6, and 6 beats 5. Nothing else of limbs is touched.
+void chooseLimbWidth(CandidateLimbs& limbs, std::string_view candidateText);
 
 }  // namespace primi

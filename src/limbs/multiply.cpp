@@ -3,7 +3,6 @@
 #include "limbs/multiply.hpp"
 
 #include <algorithm>
-#include <cstddef>
 
 #include "checks.hpp"
 #include "limbs/exact_quotient.hpp"
@@ -14,14 +13,14 @@ namespace {
 [[maybe_unused]] constexpr double TWO_POW_53 = 9007199254740992.0;
 }
 
-void multiplyLimbs(DecimalLimbs& work, const DecimalLimbs& row, int rowTop, const DecimalLimbs& col,
-                   int colTop, double limbBase) {
+void multiplyLimbs(DecimalLimbs& work, const DecimalLimbs& row, const DecimalLimbs& col,
+                   double limbBase) {
+  const int rowTop = row.top;
+  const int colTop = col.top;
   PRIMI_ASSERT(&work != &row && &work != &col);
   PRIMI_ASSERT(rowTop >= 0 && colTop >= 0);
-  PRIMI_ASSERT(static_cast<std::size_t>(rowTop + colTop + 1) < LIMB_SLOTS);
-  for (int i = 0; i <= rowTop + colTop + 1; ++i) {
-    PRIMI_ASSERT(work[static_cast<std::size_t>(i)] == 0);
-  }
+  PRIMI_ASSERT(rowTop + colTop + 1 < LIMB_SLOTS);
+  for (int i = 0; i <= rowTop + colTop + 1; ++i) PRIMI_ASSERT(work[i] == 0);
   // Column k sums at most `terms` products of two limbs, each at most (B - 1)^2, and takes the
   // carry of column k - 1, which is then at most terms x (B - 1); so every sum formed is at most
   // terms x B x (B - 1). That must stay below 2^53: with 7-digit limbs up to 90 terms. The
@@ -35,10 +34,12 @@ void multiplyLimbs(DecimalLimbs& work, const DecimalLimbs& row, int rowTop, cons
   // depend on the order of the additions; taken row by row, every inner loop has the same
   // length and vectorises.
   const int lastColumn = rowTop + colTop;
+  const double* const rowLimbs = row.data();
   const double* const colLimbs = col.data();
+  double* const columns = work.data();
   for (int r = 0; r <= rowTop; ++r) {
-    const double rowLimb = row[static_cast<std::size_t>(r)];
-    double* const column = work.data() + r;
+    const double rowLimb = rowLimbs[r];
+    double* const column = columns + r;
     for (int c = 0; c <= colTop; ++c) column[c] += rowLimb * colLimbs[c];
   }
 
@@ -49,7 +50,7 @@ void multiplyLimbs(DecimalLimbs& work, const DecimalLimbs& row, int rowTop, cons
   const ExactDivisor base = exactDivisor(limbBase);
   double carry = 0;
   for (int k = 0; k <= lastColumn; ++k) {
-    const double sum = work[static_cast<std::size_t>(k)];
+    const double sum = columns[k];
     const double t = sum + carry;
     PRIMI_ASSERT(t >= 0 && t < TWO_POW_53);
     double next =
@@ -59,27 +60,28 @@ void multiplyLimbs(DecimalLimbs& work, const DecimalLimbs& row, int rowTop, cons
       next = floorQuotientOfLarge(t, base);
       limb = t - next * limbBase;
     }
-    work[static_cast<std::size_t>(k)] = limb;
+    columns[k] = limb;
     carry = next;
   }
   // The product is below B^(lastColumn + 2), so the last carry is its top limb.
-  work[static_cast<std::size_t>(lastColumn + 1)] = carry;
+  columns[lastColumn + 1] = carry;
+  work.top = lastColumn + 1;
 }
 
-void moveLimbs(DecimalLimbs& work, DecimalLimbs& destination, int highIndex) {
+void moveLimbs(DecimalLimbs& destination, DecimalLimbs& work, int highIndex) {
   PRIMI_ASSERT(&work != &destination);
-  PRIMI_ASSERT(highIndex >= 0 && static_cast<std::size_t>(highIndex) < LIMB_SLOTS);
+  PRIMI_ASSERT(highIndex >= 0 && highIndex < LIMB_SLOTS);
   for (int i = highIndex; i >= 0; --i) {
-    const auto slot = static_cast<std::size_t>(i);
-    destination[slot] = work[slot];
-    work[slot] = 0;
+    destination[i] = work[i];
+    work[i] = 0;
   }
+  destination.top = highIndex;
+  work.top = 0;
 }
 
-int findTopLimb(const DecimalLimbs& table, int highIndex, int previousTop) {
-  PRIMI_ASSERT(static_cast<std::size_t>(highIndex) < LIMB_SLOTS);
+int findTopLimb(const DecimalLimbs& value, int highIndex, int previousTop) {
   for (int i = highIndex; i >= 0; --i) {
-    if (table[static_cast<std::size_t>(i)] > 0) return i;
+    if (value[i] > 0) return i;
   }
   return previousTop;  // a value of 0 keeps its stale top index
 }

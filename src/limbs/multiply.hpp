@@ -5,16 +5,18 @@
 
 namespace primi {
 
-// Adds row x col into work, which must be all zero: slots 0..rowTop+colTop+1, each limb in
-// 0..limbBase-1. Every limb product is formed. work must not alias an operand.
-void multiplyLimbs(DecimalLimbs& work, const DecimalLimbs& row, int rowTop, const DecimalLimbs& col,
-                   int colTop, double limbBase);
+// Adds row x col into work, which must be all zero: slots 0..row.top+col.top+1, each limb in
+// 0..limbBase-1, and work.top = row.top + col.top + 1. Every limb product is formed. work must
+// not alias an operand.
+void multiplyLimbs(DecimalLimbs& work, const DecimalLimbs& row, const DecimalLimbs& col,
+                   double limbBase);
 
-// For every slot from highIndex down to 0: destination = work, work = 0.
-void moveLimbs(DecimalLimbs& work, DecimalLimbs& destination, int highIndex);
+// For every slot from highIndex down to 0: destination = work, work = 0. destination.top
+// becomes highIndex and work, all zero now, has top 0.
+void moveLimbs(DecimalLimbs& destination, DecimalLimbs& work, int highIndex);
 
 // Index of the most significant limb above 0 among slots highIndex..0, or previousTop when
 // they are all 0.
-int findTopLimb(const DecimalLimbs& table, int highIndex, int previousTop);
+int findTopLimb(const DecimalLimbs& value, int highIndex, int previousTop);
 
 }  // namespace primi

@@ -21,7 +21,7 @@ namespace {
 // a 0 under slot p, the one-limb estimate a 0 under slot p - cT - 1 and N(0..cT) under slots
 // p - cT .. p. A 0 limb leaves its slot as it is.
 struct StepPlan {
-  std::array<double, LIMB_SLOTS + 3> paddedLimbs;
+  std::array<double, LIMB_SLOTS + 3> paddedLimbs;  // slots 0..cT + 3 written per reduction
   const double* oneLimbRow;  // 0, then N(0..cT); one entry on, the two-limb row N(0..cT), 0
   int top;                   // cT
   // cT + 2 slots, p - cT - 1 .. p; the paired kernel takes slot p + 1 as well when that makes
@@ -31,14 +31,12 @@ struct StepPlan {
   ExactDivisor estimate;  // the candidate's top limb plus one
 };
 
-void planSteps(const Modulus& n, StepPlan& plan) {
-  const int cT = n.top;
+void planSteps(const DecimalLimbs& candidate, double limbBase, StepPlan& plan) {
+  const int cT = candidate.top;
   plan.paddedLimbs[0] = 0;
-  for (int j = 0; j <= cT; ++j) {
-    plan.paddedLimbs[static_cast<std::size_t>(j + 1)] = n.limbs[static_cast<std::size_t>(j)];
-  }
-  plan.paddedLimbs[static_cast<std::size_t>(cT + 2)] = 0;
-  plan.paddedLimbs[static_cast<std::size_t>(cT + 3)] = 0;
+  for (int j = 0; j <= cT; ++j) plan.paddedLimbs[static_cast<std::size_t>(j) + 1] = candidate[j];
+  plan.paddedLimbs[static_cast<std::size_t>(cT) + 2] = 0;
+  plan.paddedLimbs[static_cast<std::size_t>(cT) + 3] = 0;
   plan.oneLimbRow = plan.paddedLimbs.data();
   plan.top = cT;
 #if defined(PRIMI_SSE2_KERNELS)
@@ -46,8 +44,8 @@ void planSteps(const Modulus& n, StepPlan& plan) {
 #else
   plan.count = cT + 2;
 #endif
-  plan.base = exactDivisor(n.limbBase);
-  plan.estimate = exactDivisor(n.limbs[static_cast<std::size_t>(cT)] + 1);
+  plan.base = exactDivisor(limbBase);
+  plan.estimate = exactDivisor(candidate[cT] + 1);
 }
 
 #if defined(PRIMI_SSE2_KERNELS)
@@ -191,29 +189,27 @@ void passBorrows(double* slot, int count, double base) {
 
 // One step at position p; returns its shift. The limbs it leaves are those of the limb-by-limb
 // subtraction: both are the one representation of the same non-negative value.
-int stepAt(DecimalLimbs& table, int p, const StepPlan& plan) {
+int stepAt(DecimalLimbs& value, int p, const StepPlan& plan) {
   const int cT = plan.top;
   const double base = plan.base.divisor;
-  PRIMI_ASSERT(p >= cT + 1 && static_cast<std::size_t>(p - cT) + plan.count <= LIMB_SLOTS);
-  for (int i = p + 1; i <= p - cT - 2 + plan.count; ++i) {
-    PRIMI_ASSERT(table[static_cast<std::size_t>(i)] == 0);
-  }
+  PRIMI_ASSERT(p >= cT + 1 && p - cT + plan.count <= LIMB_SLOTS);
+  for (int i = p + 1; i <= p - cT - 2 + plan.count; ++i) PRIMI_ASSERT(value[i] == 0);
 
   // One-limb dividend when slot p alone reaches the divisor; else slots p and p - 1 together,
   // and the candidate's top limb then lies under slot p - 1. A branch, not a select: while the
   // processor guesses it, the next loads start early, which pays more than the misses cost.
-  const double top = table[static_cast<std::size_t>(p)];
+  const double top = value[p];
   int twoLimb = 0;
   double dividend = top;
   if (top < plan.estimate.divisor) {
     twoLimb = 1;
-    dividend = top * base + table[static_cast<std::size_t>(p - 1)];
+    dividend = top * base + value[p - 1];
   }
   PRIMI_ASSERT(dividend >= 0 && dividend < base * base);
   const double q = floorQuotient(dividend, plan.estimate);
   PRIMI_ASSERT(q >= 0 && q < base);
 
-  double* const slot = table.data() + (p - cT - 1);
+  double* const slot = value.data() + (p - cT - 1);
   if (subtractMultiple(slot, plan.oneLimbRow + twoLimb, q, plan.count, plan.base)) {
     passBorrows(slot, plan.count, base);
   }
@@ -223,30 +219,31 @@ int stepAt(DecimalLimbs& table, int p, const StepPlan& plan) {
 
 }  // namespace
 
-int reductionStep(DecimalLimbs& table, int p, const Modulus& n) {
+int reductionStep(DecimalLimbs& value, int p, const DecimalLimbs& candidate, double limbBase) {
   StepPlan plan;
-  planSteps(n, plan);
-  return stepAt(table, p, plan);
+  planSteps(candidate, limbBase, plan);
+  return stepAt(value, p, plan);
 }
 
-int reduceModCandidate(DecimalLimbs& table, int t, const Modulus& n) {
-  const int cT = n.top;
-  const double c = n.limbs[static_cast<std::size_t>(cT)];
+int reduceModCandidate(DecimalLimbs& value, const DecimalLimbs& candidate, double limbBase) {
+  const int cT = candidate.top;
+  const int t = value.top;
+  const double c = candidate[cT];
   PRIMI_ASSERT(cT >= 1 && c >= 1);
-  PRIMI_ASSERT(t >= 0 && static_cast<std::size_t>(t) < LIMB_SLOTS);
+  PRIMI_ASSERT(t >= 0 && t < LIMB_SLOTS);
   StepPlan plan;
-  planSteps(n, plan);
+  planSteps(candidate, limbBase, plan);
 
   int shift = cT + 1;  // what a reduction that makes no step returns
   // Walk: clear every slot above cT, working a position again until its limb is 0.
   int p = t;
   while (p >= cT + 1) {
-    shift = stepAt(table, p, plan);
-    if (table[static_cast<std::size_t>(p)] == 0) --p;
+    shift = stepAt(value, p, plan);
+    if (value[p] == 0) --p;
   }
   // Trim: bring the limb at cT down to c at most, so the value is below 2N.
   if (t >= cT) {
-    while (table[static_cast<std::size_t>(cT)] > c) shift = stepAt(table, cT + 1, plan);
+    while (value[cT] > c) shift = stepAt(value, cT + 1, plan);
   }
   return shift;
 }

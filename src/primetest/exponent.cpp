@@ -2,7 +2,6 @@
 #include "primetest/exponent.hpp"
 
 #include <cmath>
-#include <cstddef>
 
 #include "checks.hpp"
 #include "limits.hpp"
@@ -11,14 +10,13 @@ namespace primi {
 
 namespace {
 
-// Halves v (top index top) in place, limb by limb from the top; returns the bit shifted out.
-double halveLimbs(DecimalLimbs& v, int top, double limbBase) {
+// Halves v in place, limb by limb from its top; returns the bit shifted out.
+double halveLimbs(DecimalLimbs& v, double limbBase) {
   double rem = 0;
-  for (int i = top; i >= 0; --i) {
-    const auto slot = static_cast<std::size_t>(i);
-    const double x = rem * limbBase + v[slot];  // below 2 * limbBase
-    v[slot] = std::floor(x / 2);
-    rem = x - 2 * v[slot];
+  for (int i = v.top; i >= 0; --i) {
+    const double x = rem * limbBase + v[i];  // below 2 * limbBase
+    v[i] = std::floor(x / 2);
+    rem = x - 2 * v[i];
   }
   return rem;
 }
@@ -30,20 +28,18 @@ bool isOdd(double value) {
 // Exact floor(log2 N) of a number of at least one limb with a non-zero top limb. A logarithm of
 // the number's double value can come out one too low next to a power of two, and the halving
 // loop it bounds would then stop short; so the bits are counted, 16 at a time.
-int exactFloorLog2(const DecimalLimbs& n, int top, double limbBase) {
+int exactFloorLog2(const DecimalLimbs& n, double limbBase) {
   constexpr double CHUNK = 65536;  // 2^16: rem * limbBase + limb stays far below 2^53
-  DecimalLimbs rest;               // only slots 0..top are used
-  for (int i = 0; i <= top; ++i) rest[static_cast<std::size_t>(i)] = n[static_cast<std::size_t>(i)];
+  DecimalLimbs rest = n;
   int log2 = 0;
-  while (top > 0 || rest[0] >= CHUNK) {
+  while (rest.top > 0 || rest[0] >= CHUNK) {
     double rem = 0;
-    for (int i = top; i >= 0; --i) {
-      const auto slot = static_cast<std::size_t>(i);
-      const double x = rem * limbBase + rest[slot];
-      rest[slot] = std::floor(x / CHUNK);
-      rem = x - CHUNK * rest[slot];
+    for (int i = rest.top; i >= 0; --i) {
+      const double x = rem * limbBase + rest[i];
+      rest[i] = std::floor(x / CHUNK);
+      rem = x - CHUNK * rest[i];
     }
-    while (top > 0 && rest[static_cast<std::size_t>(top)] == 0) --top;
+    while (rest.top > 0 && rest[rest.top] == 0) --rest.top;
     log2 += 16;
   }
   PRIMI_ASSERT(rest[0] >= 1);
@@ -53,67 +49,56 @@ int exactFloorLog2(const DecimalLimbs& n, int top, double limbBase) {
 
 }  // namespace
 
-void prepareExponent(LimbTables& tables, PrimeTestState& state) {
-  const double base = tables.limbBase;
-  const int cT = tables.candidateTop;
-  PRIMI_ASSERT(cT >= 1 && tables.candidate[static_cast<std::size_t>(cT)] >= 1);
-  PRIMI_ASSERT(isOdd(tables.candidate[0]));
+int splitOffTwos(DecimalLimbs& oddPart, const DecimalLimbs& candidate, double limbBase) {
+  const int cT = candidate.top;
+  PRIMI_ASSERT(cT >= 1 && candidate[cT] >= 1);
+  PRIMI_ASSERT(isOdd(candidate[0]));
 
   // N - 1: the candidate is odd, so only limb 0 changes and no borrow arises.
-  for (int i = cT; i >= 1; --i) {
-    tables.oddPart[static_cast<std::size_t>(i)] = tables.candidate[static_cast<std::size_t>(i)];
-  }
-  tables.oddPart[0] = tables.candidate[0] - 1;
+  for (int i = cT; i >= 1; --i) oddPart[i] = candidate[i];
+  oddPart[0] = candidate[0] - 1;
+  oddPart.top = cT;
 
-  // Split off the factors 2, one halving per factor. s never exceeds floor(log2 N).
-  const int halvingBound = exactFloorLog2(tables.candidate, cT, base);
-  tables.oddPartTop = cT;
-  bool oddFound = false;
+  // One halving per factor 2. s never exceeds floor(log2 N).
+  const int halvingBound = exactFloorLog2(candidate, limbBase);
   for (int j = 1; j <= halvingBound; ++j) {
-    const double rem = halveLimbs(tables.oddPart, tables.oddPartTop, base);
+    const double rem = halveLimbs(oddPart, limbBase);
     // One halving empties at most the top limb; the one below then holds at least base / 2.
-    if (tables.oddPartTop > 0 && tables.oddPart[static_cast<std::size_t>(tables.oddPartTop)] == 0) {
-      --tables.oddPartTop;
-    }
-    if (isOdd(rem * base + tables.oddPart[0])) {
-      state.twoExponent = j;
-      oddFound = true;
-      break;
-    }
+    if (oddPart.top > 0 && oddPart[oddPart.top] == 0) --oddPart.top;
+    if (isOdd(rem * limbBase + oddPart[0])) return j;
   }
-  PRIMI_ASSERT(oddFound);
-  (void)oddFound;
+  PRIMI_ASSERT(false);  // N - 1 >= 2 has a factor 2 and an odd part
+  return halvingBound;
+}
 
-  const int top = tables.oddPartTop;
-  for (int i = top; i >= 0; --i) {
-    tables.oddPartWork[static_cast<std::size_t>(i)] = tables.oddPart[static_cast<std::size_t>(i)];
+int estimateTopBit(const DecimalLimbs& oddPart, int limbWidth, double limbBase) {
+  // d from its two top limbs plus one: at most one too high, never too low in exact arithmetic.
+  const int top = oddPart.top;
+  double oddPartEstimate = oddPart[0];
+  if (top > 0) {
+    const double high = oddPart[top] * limbBase + oddPart[top - 1] + 1;
+    oddPartEstimate = std::pow(10.0, (top - 1) * limbWidth) * high;
   }
+  return static_cast<int>(std::floor(std::log(oddPartEstimate) / std::log(2.0)));
+}
 
-  // d's top bit from its two top limbs plus one: at most one too high, never too low in exact
-  // arithmetic.
-  if (top == 0) {
-    state.oddPartEstimate = tables.oddPart[0];
-  } else {
-    const double high = tables.oddPart[static_cast<std::size_t>(top)] * base +
-                        tables.oddPart[static_cast<std::size_t>(top - 1)] + 1;
-    state.oddPartEstimate = std::pow(10.0, (top - 1) * tables.limbWidth) * high;
-  }
-  state.exponentTopBit =
-      static_cast<int>(std::floor(std::log(state.oddPartEstimate) / std::log(2.0)));
-
-  // List the bits of d, lowest first, consuming the copy.
-  const int bound = state.exponentTopBit;
-  PRIMI_ASSERT(bound >= 0 && static_cast<std::size_t>(bound) < EXPONENT_BIT_SLOTS);
-  for (int j = 0; j <= bound; ++j) {
-    tables.exponentBits[static_cast<std::size_t>(j)] = halveLimbs(tables.oddPartWork, top, base);
-  }
-  for (int i = 0; i <= top; ++i) PRIMI_ASSERT(tables.oddPartWork[static_cast<std::size_t>(i)] == 0);
+void listExponentBits(ExponentBits& exponentBits, const DecimalLimbs& oddPart, int limbWidth,
+                      double limbBase) {
+  const int bound = estimateTopBit(oddPart, limbWidth, limbBase);
+  PRIMI_ASSERT(bound >= 0 && bound < EXPONENT_BIT_SLOTS);
+  // Lowest bit first, consuming a copy of d.
+  DecimalLimbs oddPartWork = oddPart;
+  for (int j = 0; j <= bound; ++j) exponentBits[j] = halveLimbs(oddPartWork, limbBase);
+  for (int i = 0; i <= oddPartWork.top; ++i) PRIMI_ASSERT(oddPartWork[i] == 0);
 
   // An estimate one too high lists a 0 as the top bit.
-  if (tables.exponentBits[static_cast<std::size_t>(state.exponentTopBit)] == 0) {
-    --state.exponentTopBit;
-  }
-  PRIMI_ASSERT(tables.exponentBits[static_cast<std::size_t>(state.exponentTopBit)] == 1);
+  exponentBits.top = exponentBits[bound] == 0 ? bound - 1 : bound;
+  PRIMI_ASSERT(exponentBits[exponentBits.top] == 1);
+}
+
+void prepareExponent(PrimeTestState& test, const CandidateLimbs& limbs) {
+  test.twoExponent = splitOffTwos(test.oddPart, limbs.candidate, limbs.limbBase);
+  listExponentBits(test.exponentBits, test.oddPart, limbs.limbWidth, limbs.limbBase);
 }
 
 }  // namespace primi

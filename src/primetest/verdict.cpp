@@ -1,8 +1,6 @@
 // The strong-probable-prime verdict: normalisation, acceptance tests, squaring loop, 25 trials.
 #include "primetest/verdict.hpp"
 
-#include <cstddef>
-
 #include "checks.hpp"
 #include "limbs/multiply.hpp"
 #include "limbs/reduce.hpp"
@@ -14,44 +12,41 @@ namespace primi {
 
 namespace {
 
-// Slots 1..candidateTop of the accumulator equal the candidate's. With limb 0 one less, that
-// is x = N - 1; N - 1 is never formed, since the odd candidate's limb 0 is at least 1.
-bool upperLimbsMatchCandidate(const LimbTables& tables, int fromIndex) {
+// Slots 1..fromIndex of the accumulator equal the candidate's. With limb 0 one less, that is
+// x = N - 1; N - 1 is never formed, since the odd candidate's limb 0 is at least 1.
+bool upperLimbsMatchCandidate(const DecimalLimbs& accumulator, const DecimalLimbs& candidate,
+                              int fromIndex) {
   for (int i = fromIndex; i >= 1; --i) {
-    const auto slot = static_cast<std::size_t>(i);
-    if (tables.accumulator[slot] != tables.candidate[slot]) return false;
+    if (accumulator[i] != candidate[i]) return false;
   }
   return true;
 }
 
 // x = 1 or x = N - 1 right after the exponentiation and the normalisation.
-bool acceptsAtOnce(const LimbTables& tables) {
-  const double a0 = tables.accumulator[0];
-  const double nMinusOne0 = tables.candidate[0] - 1;
+bool acceptsAtOnce(const DecimalLimbs& accumulator, const DecimalLimbs& candidate) {
+  const double a0 = accumulator[0];
+  const double nMinusOne0 = candidate[0] - 1;
   // Neither 1 nor N - 1 can hold unless limb 0 fits one of them.
   if (a0 != 1 && a0 != nMinusOne0) return false;
-  if (tables.accumulatorTop == 0 && a0 == 1) return true;
-  if (tables.accumulatorTop != tables.candidateTop) return false;
-  if (!upperLimbsMatchCandidate(tables, tables.accumulatorTop)) return false;
+  if (accumulator.top == 0 && a0 == 1) return true;
+  if (accumulator.top != candidate.top) return false;
+  if (!upperLimbsMatchCandidate(accumulator, candidate, accumulator.top)) return false;
   return a0 == nMinusOne0;
 }
 
 // Squares x modulo N up to s times; passes as soon as a square equals N - 1. A square
 // congruent to 1 does not end the loop: the witness then fails after the last turn.
-bool passesBySquaring(LimbTables& tables, const PrimeTestState& state) {
-  const Modulus modulus{tables.candidate, tables.candidateTop, tables.limbBase};
-  const double turns = state.twoExponent;
-  for (double r = 1; r <= turns; ++r) {
-    const int top = tables.accumulatorTop;
-    multiplyLimbs(tables.squareBuffer, tables.accumulator, top, tables.accumulator, top,
-                  tables.limbBase);
-    const int squareTop = 2 * top + 1;  // never lowered for this square
-    moveLimbs(tables.squareBuffer, tables.accumulator, squareTop);
-    reduceModCandidate(tables.accumulator, squareTop, modulus);
-    tables.accumulatorTop =
-        findTopLimb(tables.accumulator, tables.candidateTop, tables.accumulatorTop);
-    if (upperLimbsMatchCandidate(tables, tables.candidateTop) &&
-        tables.accumulator[0] == tables.candidate[0] - 1) {
+bool passesBySquaring(DecimalLimbs& accumulator, DecimalLimbs& squareBuffer, int twoExponent,
+                      const DecimalLimbs& candidate, double limbBase) {
+  for (int r = 1; r <= twoExponent; ++r) {
+    const int top = accumulator.top;
+    multiplyLimbs(squareBuffer, accumulator, accumulator, limbBase);
+    // The square's top index, 2 top + 1, is never lowered for this square.
+    moveLimbs(accumulator, squareBuffer, squareBuffer.top);
+    reduceModCandidate(accumulator, candidate, limbBase);
+    accumulator.top = findTopLimb(accumulator, candidate.top, top);
+    if (upperLimbsMatchCandidate(accumulator, candidate, candidate.top) &&
+        accumulator[0] == candidate[0] - 1) {
       return true;
     }
   }
@@ -61,60 +56,63 @@ bool passesBySquaring(LimbTables& tables, const PrimeTestState& state) {
 // x = 0 or x = N: the witness is a multiple of every prime factor of N. For a prime N that is a
 // multiple of N itself (13- and 14-digit witnesses can be), which says nothing about N; failing
 // it would call a prime composite, so such a witness counts as passed.
-bool congruentToZero(const LimbTables& tables) {
-  const double a0 = tables.accumulator[0];
-  if (a0 != 0 && a0 != tables.candidate[0]) return false;
+bool congruentToZero(const DecimalLimbs& accumulator, const DecimalLimbs& candidate) {
+  const double a0 = accumulator[0];
+  if (a0 != 0 && a0 != candidate[0]) return false;
   const bool zero = a0 == 0;
-  for (int i = tables.candidateTop; i >= 1; --i) {
-    const double limb = tables.accumulator[static_cast<std::size_t>(i)];
-    if (limb != (zero ? 0 : tables.candidate[static_cast<std::size_t>(i)])) return false;
+  for (int i = candidate.top; i >= 1; --i) {
+    if (accumulator[i] != (zero ? 0 : candidate[i])) return false;
   }
   return true;
 }
 
-bool witnessPasses(LimbTables& tables, PrimeTestState& state) {
-  loadWitness(tables, state);
-  exponentiate(tables, state);
-  normaliseAccumulator(tables);
-  if (acceptsAtOnce(tables)) return true;
-  if (congruentToZero(tables)) return true;
-  return passesBySquaring(tables, state);
+bool witnessPasses(PrimeTestState& test, LimbBuffers& buffers, const CandidateLimbs& limbs) {
+  const DecimalLimbs& candidate = limbs.candidate;
+  ++test.witnessIndex;
+  PRIMI_ASSERT(test.witnessIndex >= 1 && test.witnessIndex <= WITNESS_COUNT);
+  loadWitness(test.accumulator, test.powerChain, test.witnesses[test.witnessIndex], limbs.limbWidth,
+              limbs.limbBase);
+  exponentiate(test.accumulator, test.powerChain, buffers, test.exponentBits, candidate,
+               limbs.limbBase);
+  normaliseAccumulator(test.accumulator, candidate, limbs.limbBase);
+  if (acceptsAtOnce(test.accumulator, candidate)) return true;
+  if (congruentToZero(test.accumulator, candidate)) return true;
+  return passesBySquaring(test.accumulator, buffers.squareBuffer, test.twoExponent, candidate,
+                          limbs.limbBase);
 }
 
 }  // namespace
 
-void normaliseAccumulator(LimbTables& tables) {
-  const int cT = tables.candidateTop;
-  const double base = tables.limbBase;
+void normaliseAccumulator(DecimalLimbs& accumulator, const DecimalLimbs& candidate,
+                          double limbBase) {
+  const int cT = candidate.top;
   int differing = cT;
-  while (differing > 0 && tables.accumulator[static_cast<std::size_t>(differing)] ==
-                              tables.candidate[static_cast<std::size_t>(differing)]) {
-    --differing;
-  }
-  const auto slot = static_cast<std::size_t>(differing);
+  while (differing > 0 && accumulator[differing] == candidate[differing]) --differing;
   // A value below 2N needs at most one subtraction; an accumulator equal to N stays N.
-  if (tables.accumulator[slot] > tables.candidate[slot]) {
+  if (accumulator[differing] > candidate[differing]) {
     for (int i = 0; i <= cT; ++i) {
-      const auto s = static_cast<std::size_t>(i);
-      tables.accumulator[s] -= tables.candidate[s];
-      if (tables.accumulator[s] < 0) {
+      accumulator[i] -= candidate[i];
+      if (accumulator[i] < 0) {
         PRIMI_ASSERT(i < cT);
-        tables.accumulator[s] += base;
-        tables.accumulator[s + 1] -= 1;
+        accumulator[i] += limbBase;
+        accumulator[i + 1] -= 1;
       }
     }
   }
-  tables.accumulatorTop = findTopLimb(tables.accumulator, cT, tables.accumulatorTop);
+  accumulator.top = findTopLimb(accumulator, cT, accumulator.top);
 }
 
-CandidateVerdict testCandidate(LimbTables& tables, PrimeTestState& state) {
-  state.witnessIndex = 0;
+void clearAccumulator(DecimalLimbs& accumulator, const DecimalLimbs& candidate) {
+  for (int i = 0; i <= candidate.top; ++i) accumulator[i] = 0;
+}
+
+CandidateVerdict testCandidate(PrimeTestState& test, LimbBuffers& buffers,
+                               const CandidateLimbs& limbs) {
+  test.witnessIndex = 0;
   while (true) {
-    if (!witnessPasses(tables, state)) return CandidateVerdict::Composite;
-    if (state.witnessIndex == WITNESS_COUNT) return CandidateVerdict::ProbablePrime;
-    // The next witness is loaded over a cleared accumulator.
-    for (int i = 0; i <= tables.candidateTop; ++i)
-      tables.accumulator[static_cast<std::size_t>(i)] = 0;
+    if (!witnessPasses(test, buffers, limbs)) return CandidateVerdict::Composite;
+    if (test.witnessIndex == WITNESS_COUNT) return CandidateVerdict::ProbablePrime;
+    clearAccumulator(test.accumulator, limbs.candidate);
   }
 }
 

@@ -1,7 +1,8 @@
 // The strong-probable-prime verdict over the 25 witnesses.
 #pragma once
 
-#include "limbs/limb_tables.hpp"
+#include "limbs/decimal_limbs.hpp"
+#include "limbs/limb_state.hpp"
 #include "primetest/prime_test_state.hpp"
 
 namespace primi {
@@ -9,9 +10,15 @@ namespace primi {
 enum class CandidateVerdict { ProbablePrime, Composite };
 
 // Subtracts N once when the accumulator is greater, then finds its top index.
-void normaliseAccumulator(LimbTables& tables);
+void normaliseAccumulator(DecimalLimbs& accumulator, const DecimalLimbs& candidate,
+                          double limbBase);
 
-// Tries witnesses 1..25 in order; the first that fails makes the candidate composite.
-CandidateVerdict testCandidate(LimbTables& tables, PrimeTestState& state);
+// Between two witness trials: slots 0..candidate.top of the accumulator back to 0, so that the
+// next witness, which writes only its own slots, is loaded over a cleared accumulator.
+void clearAccumulator(DecimalLimbs& accumulator, const DecimalLimbs& candidate);
+
+// Tries witnesses 1..25 of test in order; the first that fails makes the candidate composite.
+CandidateVerdict testCandidate(PrimeTestState& test, LimbBuffers& buffers,
+                               const CandidateLimbs& limbs);
 
 }  // namespace primi

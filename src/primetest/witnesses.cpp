@@ -2,7 +2,6 @@
 #include "primetest/witnesses.hpp"
 
 #include <cmath>
-#include <cstddef>
 
 #include "checks.hpp"
 #include "limits.hpp"
@@ -27,56 +26,50 @@ int decimalDigits(double value) {
   return digits;
 }
 
-// Writes the limbs of a witness into slots 0..top of table.
-void writeWitnessLimbs(DecimalLimbs& table, double witness, int top, double limbBase) {
+// Writes the limbs of a witness into slots 0..top of value.
+void writeWitnessLimbs(DecimalLimbs& value, double witness, int top, double limbBase) {
   double rest = witness;
   for (int i = 0; i <= top; ++i) {
     const double quotient = std::floor(rest / limbBase);
-    table[static_cast<std::size_t>(i)] = rest - quotient * limbBase;
+    value[i] = rest - quotient * limbBase;
     rest = quotient;
   }
   PRIMI_ASSERT(rest == 0);
+  value.top = top;
 }
 
 }  // namespace
 
-void drawWitnesses(LimbTables& tables, PrimeTestState& state, RandomGenerator& generator,
+void drawWitnesses(WitnessSlots& witnesses, WitnessSlots& witnessDigits, RandomGenerator& generator,
                    float clockReading) {
-  state.witnessSeed = static_cast<double>(clockReading);
+  const double witnessSeed = static_cast<double>(clockReading);
   int i = 1;
   while (i <= WITNESS_COUNT) {
     // Every attempt reseeds with the same value; the low 8 bits of the state, which the
     // reseed keeps and every step moves on, make each attempt start from a new state.
-    reseedRandom(generator, state.witnessSeed);
-    const auto slot = static_cast<std::size_t>(i);
+    reseedRandom(generator, witnessSeed);
     // A float in [0, 1) times 15 is exact in a double, and so is its floor.
     const double digits = std::floor(static_cast<double>(nextRandom(generator)) * 15);
-    tables.witnessDigits[slot] = digits;
+    witnessDigits[i] = digits;
     if (digits == 0) continue;
     const double witness = std::floor(static_cast<double>(nextRandom(generator)) *
                                       powerOfTen(static_cast<int>(digits)));
-    tables.witnesses[slot] = witness;
+    witnesses[i] = witness;
     if (witness < 2) continue;
     ++i;
   }
 }
 
-void loadWitness(LimbTables& tables, PrimeTestState& state) {
-  ++state.witnessIndex;
-  PRIMI_ASSERT(state.witnessIndex >= 1 && state.witnessIndex <= WITNESS_COUNT);
-  const double witness = tables.witnesses[static_cast<std::size_t>(state.witnessIndex)];
+void loadWitness(DecimalLimbs& accumulator, DecimalLimbs& powerChain, double witness, int limbWidth,
+                 double limbBase) {
   PRIMI_ASSERT(witness >= 2 && witness < powerOfTen(MAX_WITNESS_DIGITS));
-
   const int digits = decimalDigits(witness);
-  const int width = static_cast<int>(tables.limbWidth);
-  int top = digits / width;
-  if (digits % width == 0) --top;
+  int top = digits / limbWidth;
+  if (digits % limbWidth == 0) --top;
 
   // Loaded unreduced: for a candidate of 13 or 14 digits the witness can exceed it.
-  writeWitnessLimbs(tables.accumulator, witness, top, tables.limbBase);
-  writeWitnessLimbs(tables.powerChain, witness, top, tables.limbBase);
-  tables.accumulatorTop = top;
-  tables.powerChainTop = top;
+  writeWitnessLimbs(accumulator, witness, top, limbBase);
+  writeWitnessLimbs(powerChain, witness, top, limbBase);
 }
 
 }  // namespace primi

@@ -11,6 +11,7 @@
 
 #include "console/console.hpp"
 #include "largesearch/large_search.hpp"
+#include "largesearch/set_up_candidate.hpp"
 #include "largesearch/step_candidate.hpp"
 #include "limbs/candidate_text.hpp"
 #include "support/limb_oracle.hpp"
@@ -110,13 +111,15 @@ TEST(LargeSearch, StepsOverMultiplesOfTwoAndFive) {
       {"9999999999999999999", "10000000000000000001"},  // carry stops inside the top limb
       {"999999999999999999999", "1000000000000000000001"},  // carry out of the top limb
   };
-  auto tables = std::make_unique<LimbTables>();
+  auto s = std::make_unique<LargeSearchState>();
+  CandidateLimbs& limbs = s->limbs;
   for (const Case& c : cases) {
     std::string text = c.text;
-    test::setUpCandidate(*tables, text);
-    stepCandidate(*tables);
-    rebuildCandidateText(*tables, text);
+    setUpCandidate(limbs, s->buffers, s->test, s->generator, text, 43200.5f);
+    stepCandidate(limbs.candidate, limbs.limbBase);
+    rebuildCandidateText(text, limbs.candidate, limbs.limbWidth, limbs.limbBase);
     EXPECT_EQ(text, c.next) << "from " << c.text;
+    EXPECT_EQ(test::candidateMpz(limbs), mpz_class(c.next)) << "from " << c.text;
   }
 }
 

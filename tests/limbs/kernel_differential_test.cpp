@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "limb_operands.hpp"
+#include "limbs/candidate_limbs.hpp"
 #include "limbs/multiply.hpp"
 #include "limbs/reduce.hpp"
 #include "support/limb_oracle.hpp"
@@ -33,12 +34,13 @@ constexpr Shape SHAPES[] = {Shape::random,      Shape::nines,  Shape::zero,   Sh
 DecimalLimbs operandOf(std::mt19937_64& rng, Shape shape, int limbs, double base) {
   DecimalLimbs t{};
   const int top = limbs - 1;
+  t.top = top;
   switch (shape) {
     case Shape::random:
       test::fillRandomLimbs(rng, t, top, base);
       break;
     case Shape::nines:
-      for (int i = 0; i <= top; ++i) t[static_cast<std::size_t>(i)] = base - 1;
+      for (int i = 0; i <= top; ++i) t[i] = base - 1;
       break;
     case Shape::zero:
       break;
@@ -47,18 +49,18 @@ DecimalLimbs operandOf(std::mt19937_64& rng, Shape shape, int limbs, double base
       break;
     case Shape::topSlotZero:  // a top index one above the real top
       test::fillRandomLimbs(rng, t, top, base);
-      t[static_cast<std::size_t>(top)] = 0;
+      t[top] = 0;
       break;
     case Shape::sparse:  // runs of zeros and of nines between random limbs
       test::fillRandomLimbs(rng, t, top, base);
       for (int i = 0; i <= top; ++i) {
         const auto kind = rng() % 3;
-        if (kind == 0) t[static_cast<std::size_t>(i)] = 0;
-        if (kind == 1) t[static_cast<std::size_t>(i)] = base - 1;
+        if (kind == 0) t[i] = 0;
+        if (kind == 1) t[i] = base - 1;
       }
       break;
     case Shape::topOnly:  // base^top: every lower limb 0
-      t[static_cast<std::size_t>(top)] = 1;
+      t[top] = 1;
       break;
   }
   return t;
@@ -66,8 +68,8 @@ DecimalLimbs operandOf(std::mt19937_64& rng, Shape shape, int limbs, double base
 
 // The first slot where the tables differ, -1 when every slot is equal.
 int firstDifference(const DecimalLimbs& a, const DecimalLimbs& b) {
-  for (std::size_t i = 0; i < LIMB_SLOTS; ++i) {
-    if (a[i] != b[i]) return static_cast<int>(i);
+  for (int i = 0; i < LIMB_SLOTS; ++i) {
+    if (a[i] != b[i]) return i;
   }
   return -1;
 }
@@ -86,44 +88,43 @@ TEST(KernelDifferential, ProductEqualsTheRowByRowProduct) {
           const DecimalLimbs col = operandOf(rng, colShape, colLimbs, w.base);
           const int rowTop = rowLimbs - 1;
           const int colTop = colLimbs - 1;
-          multiplyLimbs(fast, row, rowTop, col, colTop, w.base);
-          test::referenceMultiplyLimbs(reference, row, rowTop, col, colTop, w.base);
+          multiplyLimbs(fast, row, col, w.base);
+          test::referenceMultiplyLimbs(reference, row, col, w.base);
           const int at = firstDifference(fast, reference);
           ASSERT_EQ(at, -1) << "width=" << w.digits << " slot " << at
                             << "\n row=" << test::limbsText(row, rowTop)
                             << "\n col=" << test::limbsText(col, colTop);
-          fast.fill(0);
-          reference.fill(0);
+          ASSERT_EQ(fast.top, reference.top);
+          fast = DecimalLimbs{};
+          reference = DecimalLimbs{};
           // A square passes one table as both operands.
-          multiplyLimbs(fast, row, rowTop, row, rowTop, w.base);
-          test::referenceMultiplyLimbs(reference, row, rowTop, row, rowTop, w.base);
+          multiplyLimbs(fast, row, row, w.base);
+          test::referenceMultiplyLimbs(reference, row, row, w.base);
           ASSERT_EQ(firstDifference(fast, reference), -1)
               << "width=" << w.digits << " square of " << test::limbsText(row, rowTop);
-          fast.fill(0);
-          reference.fill(0);
+          ASSERT_EQ(fast.top, reference.top);
+          fast = DecimalLimbs{};
+          reference = DecimalLimbs{};
         }
       }
     }
   }
 }
 
-Modulus modulusOf(const LimbTables& tables) {
-  return Modulus{tables.candidate, tables.candidateTop, tables.limbBase};
-}
-
 // Replays the walk and the trim with both step kernels side by side: after every step the
 // two tables must agree in every slot, and the shifts must agree. Then the whole reductions.
-void expectSameReduction(const DecimalLimbs& input, int t, const Modulus& n,
+void expectSameReduction(const DecimalLimbs& input, const DecimalLimbs& n, double base,
                          const std::string& what) {
+  const int t = input.top;
   const auto operands = [&] {
-    return what + " N=" + test::limbsText(n.limbs, n.top) + "\n t=" + std::to_string(t) +
+    return what + " N=" + test::limbsText(n, n.top) + "\n t=" + std::to_string(t) +
            " in=" + test::limbsText(input, t);
   };
   DecimalLimbs fast = input;
   DecimalLimbs reference = input;
   const auto step = [&](int p) {
-    const int fastShift = reductionStep(fast, p, n);
-    const int referenceShift = test::referenceReductionStep(reference, p, n);
+    const int fastShift = reductionStep(fast, p, n, base);
+    const int referenceShift = test::referenceReductionStep(reference, p, n, base);
     ASSERT_EQ(fastShift, referenceShift) << operands() << " p=" << p;
     const int at = firstDifference(fast, reference);
     ASSERT_EQ(at, -1) << operands() << " p=" << p << " slot " << at
@@ -133,10 +134,10 @@ void expectSameReduction(const DecimalLimbs& input, int t, const Modulus& n,
   for (int p = t; p >= n.top + 1;) {
     step(p);
     if (testing::Test::HasFatalFailure()) return;
-    if (reference[static_cast<std::size_t>(p)] == 0) --p;
+    if (reference[p] == 0) --p;
   }
   if (t >= n.top) {
-    while (reference[static_cast<std::size_t>(n.top)] > n.limbs[static_cast<std::size_t>(n.top)]) {
+    while (reference[n.top] > n[n.top]) {
       step(n.top + 1);
       if (testing::Test::HasFatalFailure()) return;
     }
@@ -144,10 +145,11 @@ void expectSameReduction(const DecimalLimbs& input, int t, const Modulus& n,
 
   fast = input;
   reference = input;
-  const int fastShift = reduceModCandidate(fast, t, n);
-  const int referenceShift = test::referenceReduceModCandidate(reference, t, n);
+  const int fastShift = reduceModCandidate(fast, n, base);
+  const int referenceShift = test::referenceReduceModCandidate(reference, n, base);
   ASSERT_EQ(fastShift, referenceShift) << operands();
   ASSERT_EQ(firstDifference(fast, reference), -1) << operands();
+  ASSERT_EQ(fast.top, reference.top) << operands();
 }
 
 // A candidate of n digits: random, all nines, or with the smallest top limb its width allows
@@ -156,10 +158,11 @@ std::string candidateText(std::mt19937_64& rng, int n, int kind) {
   std::string text = test::randomOddText(rng, n);
   if (kind == 1) return std::string(static_cast<std::size_t>(n), '9');
   if (kind == 2) {
-    LimbTables probe{};
-    test::setUpCandidate(probe, text);
-    const auto topDigits = text.size() - static_cast<std::size_t>(probe.candidateTop) *
-                                             static_cast<std::size_t>(probe.limbWidth);
+    CandidateLimbs probe;
+    LimbBuffers buffers;
+    setUpCandidateLimbs(probe, buffers, text);
+    const auto topDigits =
+        text.size() - static_cast<std::size_t>(probe.candidate.top * probe.limbWidth);
     text.replace(0, topDigits, "1" + std::string(topDigits - 1, '0'));
   }
   return text;
@@ -171,12 +174,13 @@ TEST(KernelDifferential, ReductionStepsEqualTheReferenceSteps) {
   for (int n = 13; n <= 251; ++n) {
     for (int kind = 0; kind < 3; ++kind) {
       if ((n + kind) % 2 == 1 && kind != 0) continue;  // by turns, to keep the run short
-      LimbTables tables{};
-      test::setUpCandidate(tables, candidateText(rng, n, kind));
-      const Modulus modulus = modulusOf(tables);
+      CandidateLimbs limbs;
+      LimbBuffers buffers;
+      setUpCandidateLimbs(limbs, buffers, candidateText(rng, n, kind));
+      const DecimalLimbs& modulus = limbs.candidate;
       const int cT = modulus.top;
-      const double base = modulus.limbBase;
-      const mpz_class N = test::candidateMpz(tables);
+      const double base = limbs.limbBase;
+      const mpz_class N = test::candidateMpz(limbs);
       const std::string what = "digits=" + std::to_string(n);
 
       // Squares and products of values below 2N, as the exponentiation forms them; the top
@@ -185,21 +189,20 @@ TEST(KernelDifferential, ReductionStepsEqualTheReferenceSteps) {
       for (const mpz_class& a : values) {
         DecimalLimbs x{};
         DecimalLimbs y{};
-        const int xTop = test::mpzToLimbs(a, x, base);
-        const int yTop = test::mpzToLimbs(test::randomBelow(rng, 2 * N), y, base);
+        const int xTop = test::mpzToLimbs(x, a, base);
+        const int yTop = test::mpzToLimbs(y, test::randomBelow(rng, 2 * N), base);
         DecimalLimbs input{};
-        multiplyLimbs(work, x, xTop, y, yTop, base);
-        moveLimbs(work, input, xTop + yTop + 1);
-        expectSameReduction(input, xTop + yTop + 1, modulus, what + " product");
+        multiplyLimbs(work, x, y, base);
+        moveLimbs(input, work, xTop + yTop + 1);
+        expectSameReduction(input, modulus, base, what + " product");
         if (HasFatalFailure()) return;
-        multiplyLimbs(work, x, xTop, x, xTop, base);
-        input.fill(0);
-        moveLimbs(work, input, 2 * xTop + 1);
-        int top = 2 * xTop + 1;
-        expectSameReduction(input, top, modulus, what + " square");
+        multiplyLimbs(work, x, x, base);
+        input.slots.fill(0);
+        moveLimbs(input, work, 2 * xTop + 1);
+        expectSameReduction(input, modulus, base, what + " square");
         if (HasFatalFailure()) return;
-        if (input[static_cast<std::size_t>(top)] == 0) --top;
-        expectSameReduction(input, top, modulus, what + " lowered square");
+        if (input[input.top] == 0) --input.top;
+        expectSameReduction(input, modulus, base, what + " lowered square");
         if (HasFatalFailure()) return;
       }
 
@@ -208,7 +211,7 @@ TEST(KernelDifferential, ReductionStepsEqualTheReferenceSteps) {
       for (int t : {cT - 1, cT, cT + 1, 2 * cT + 1, 2 * cT + 3, anyTop(rng)}) {
         for (Shape shape : SHAPES) {
           const DecimalLimbs input = operandOf(rng, shape, t + 1, base);
-          expectSameReduction(input, t, modulus, what + " shape " + std::to_string(int(shape)));
+          expectSameReduction(input, modulus, base, what + " shape " + std::to_string(int(shape)));
           if (HasFatalFailure()) return;
         }
       }
@@ -231,12 +234,13 @@ TEST(KernelDifferential, WorkedReductionsEqualTheReference) {
       {"99999985000001", "999999900000000000000", 2},  // a one-limb last step
   };
   for (const Case& c : cases) {
-    LimbTables tables{};
-    test::setUpCandidate(tables, c.candidate);
-    const Modulus modulus = modulusOf(tables);
+    CandidateLimbs limbs;
+    LimbBuffers buffers;
+    setUpCandidateLimbs(limbs, buffers, c.candidate);
     DecimalLimbs input{};
-    ASSERT_LE(test::mpzToLimbs(mpz_class(c.input), input, modulus.limbBase), c.t);
-    expectSameReduction(input, c.t, modulus, std::string("N=") + c.candidate);
+    ASSERT_LE(test::mpzToLimbs(input, mpz_class(c.input), limbs.limbBase), c.t);
+    input.top = c.t;
+    expectSameReduction(input, limbs.candidate, limbs.limbBase, std::string("N=") + c.candidate);
     if (HasFatalFailure()) return;
   }
 }
@@ -246,44 +250,40 @@ TEST(KernelDifferential, WorkedReductionsEqualTheReference) {
 TEST(KernelDifferential, PowerChainTurnsEqualTheReference) {
   std::mt19937_64 rng(99);
   for (int n = 13; n <= 251; n += 9) {
-    LimbTables tables{};
-    test::setUpCandidate(tables, test::randomOddText(rng, n));
-    const Modulus modulus = modulusOf(tables);
-    const double base = modulus.limbBase;
-    const mpz_class N = test::candidateMpz(tables);
+    CandidateLimbs limbs;
+    LimbBuffers buffers;
+    setUpCandidateLimbs(limbs, buffers, test::randomOddText(rng, n));
+    const DecimalLimbs& modulus = limbs.candidate;
+    const double base = limbs.limbBase;
+    const mpz_class N = test::candidateMpz(limbs);
 
     struct Chain {
       DecimalLimbs power{};
       DecimalLimbs accumulator{};
       DecimalLimbs square{};
       DecimalLimbs product{};
-      int powerTop = 0;
-      int accumulatorTop = 0;
     };
     Chain fast;
-    const int witnessTop =
-        test::mpzToLimbs(test::randomBelow(rng, mpz_class("100000000000000")), fast.power, base);
+    test::mpzToLimbs(fast.power, test::randomBelow(rng, mpz_class("100000000000000")), base);
     fast.accumulator = fast.power;
-    fast.powerTop = fast.accumulatorTop = witnessTop;
     Chain reference = fast;
 
     const auto turn = [&](Chain& c, bool useFast, bool multiply) {
       const auto mul = useFast ? multiplyLimbs : test::referenceMultiplyLimbs;
       const auto reduce = useFast ? reduceModCandidate : test::referenceReduceModCandidate;
-      const int before = c.powerTop;
-      mul(c.square, c.power, before, c.power, before, base);
-      int squareTop = 2 * before + 1;
-      if (c.square[static_cast<std::size_t>(squareTop)] == 0) --squareTop;
-      const int shift = reduce(c.square, squareTop, modulus);
-      moveLimbs(c.square, c.power, modulus.top);
-      c.accumulatorTop = before;
-      c.powerTop = shift;
+      const int before = c.power.top;
+      mul(c.square, c.power, c.power, base);
+      if (c.square[c.square.top] == 0) --c.square.top;
+      const int shift = reduce(c.square, modulus, base);
+      moveLimbs(c.power, c.square, modulus.top);
+      c.accumulator.top = before;
+      c.power.top = shift;
       if (multiply) {
-        mul(c.product, c.power, c.powerTop, c.accumulator, c.accumulatorTop, base);
-        int productTop = c.powerTop + c.accumulatorTop + 1;
-        if (c.product[static_cast<std::size_t>(productTop)] == 0) --productTop;
-        moveLimbs(c.product, c.accumulator, productTop);
-        reduce(c.accumulator, productTop, modulus);
+        mul(c.product, c.power, c.accumulator, base);
+        if (c.product[c.product.top] == 0) --c.product.top;
+        moveLimbs(c.accumulator, c.product, c.product.top);
+        reduce(c.accumulator, modulus, base);
+        c.accumulator.top = before;
       }
     };
     for (int i = 1; i <= 40; ++i) {
@@ -291,15 +291,15 @@ TEST(KernelDifferential, PowerChainTurnsEqualTheReference) {
       turn(fast, true, multiply);
       turn(reference, false, multiply);
       const std::string where = "digits=" + std::to_string(n) + " turn " + std::to_string(i);
-      ASSERT_EQ(fast.powerTop, reference.powerTop) << where;
-      ASSERT_EQ(fast.accumulatorTop, reference.accumulatorTop) << where;
+      ASSERT_EQ(fast.power.top, reference.power.top) << where;
+      ASSERT_EQ(fast.accumulator.top, reference.accumulator.top) << where;
       ASSERT_EQ(firstDifference(fast.power, reference.power), -1) << where;
       ASSERT_EQ(firstDifference(fast.accumulator, reference.accumulator), -1) << where;
       ASSERT_EQ(firstDifference(fast.square, reference.square), -1) << where;
       ASSERT_EQ(firstDifference(fast.product, reference.product), -1) << where;
     }
     // The chain really computed powers modulo N: a check of the reference itself.
-    ASSERT_LT(test::limbsToMpz(reference.power, reference.powerTop, base), 2 * N);
+    ASSERT_LT(test::limbsToMpz(reference.power, base), 2 * N);
   }
 }
 

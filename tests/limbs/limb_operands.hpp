@@ -32,11 +32,12 @@ inline mpz_class randomBelow(std::mt19937_64& rng, const mpz_class& bound) {
   return value % bound;
 }
 
-// Slots 0..top random limbs, every slot above 0.
+// Slots 0..top random limbs, every slot above 0; t.top = top.
 inline void fillRandomLimbs(std::mt19937_64& rng, DecimalLimbs& t, int top, double limbBase) {
   std::uniform_int_distribution<long long> limb(0, static_cast<long long>(limbBase) - 1);
-  t.fill(0);
-  for (int i = 0; i <= top; ++i) t[static_cast<std::size_t>(i)] = static_cast<double>(limb(rng));
+  t.slots.fill(0);
+  for (int i = 0; i <= top; ++i) t[i] = static_cast<double>(limb(rng));
+  t.top = top;
 }
 
 }  // namespace primi::test

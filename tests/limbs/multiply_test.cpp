@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "limb_operands.hpp"
+#include "limbs/candidate_limbs.hpp"
 #include "limbs/multiply.hpp"
 #include "support/limb_oracle.hpp"
 
@@ -24,9 +25,11 @@ TEST(MultiplyLimbs, SquareOfTwoFullSevenDigitLimbs) {
   DecimalLimbs value{};
   value[0] = 9999999;
   value[1] = 9999999;
+  value.top = 1;
   DecimalLimbs work{};
-  multiplyLimbs(work, value, 1, value, 1, 1e7);
+  multiplyLimbs(work, value, value, 1e7);
   EXPECT_EQ(test::limbsText(work, 4), "1, 0, 9999998, 9999999, 0");
+  EXPECT_EQ(work.top, 3);
 }
 
 TEST(MultiplyLimbs, SquareOfOneLimb) {
@@ -44,8 +47,9 @@ TEST(MultiplyLimbs, SquareOfOneLimb) {
     DecimalLimbs value{};
     value[0] = c.v;
     DecimalLimbs work{};
-    multiplyLimbs(work, value, 0, value, 0, c.base);
+    multiplyLimbs(work, value, value, c.base);
     EXPECT_EQ(test::limbsText(work, 2), c.slots) << "v=" << c.v;
+    EXPECT_EQ(work.top, 1) << "v=" << c.v;
   }
 }
 
@@ -54,24 +58,24 @@ TEST(MultiplyLimbs, MatchesGmpForEveryDigitCount) {
   DecimalLimbs work{};
   DecimalLimbs taken{};
   for (int n = 13; n <= 251; ++n) {
-    LimbTables tables{};
-    test::setUpCandidate(tables, test::randomOddText(rng, n));
-    const double base = tables.limbBase;
-    const int cT = tables.candidateTop;
-    const mpz_class N = test::candidateMpz(tables);
+    CandidateLimbs limbs;
+    LimbBuffers buffers;
+    setUpCandidateLimbs(limbs, buffers, test::randomOddText(rng, n));
+    const double base = limbs.limbBase;
+    const int cT = limbs.candidate.top;
+    const mpz_class N = test::candidateMpz(limbs);
 
     // Operands as the exponentiation sees them: below 2N, with the extremes, all nines, and
     // top indices one above the real top.
     struct Operand {
       DecimalLimbs limbs{};
-      int top = 0;
       mpz_class value;
     };
     std::vector<Operand> operands;
     auto add = [&](const mpz_class& v, int extraTop) {
       Operand op;
       op.value = v;
-      op.top = test::mpzToLimbs(v, op.limbs, base) + extraTop;
+      op.limbs.top = test::mpzToLimbs(op.limbs, v, base) + extraTop;
       operands.push_back(op);
     };
     add(0, 0);
@@ -83,48 +87,55 @@ TEST(MultiplyLimbs, MatchesGmpForEveryDigitCount) {
     add(test::randomBelow(rng, N), 0);
     add(test::randomBelow(rng, 2 * N), 1);
     Operand nines;
-    for (int i = 0; i <= cT; ++i) nines.limbs[static_cast<std::size_t>(i)] = base - 1;
-    nines.top = cT;
-    nines.value = test::limbsToMpz(nines.limbs, cT, base);
+    for (int i = 0; i <= cT; ++i) nines.limbs[i] = base - 1;
+    nines.limbs.top = cT;
+    nines.value = test::limbsToMpz(nines.limbs, base);
     operands.push_back(nines);
 
     for (const Operand& row : operands) {
       for (const Operand& col : operands) {
-        const int top = row.top + col.top + 1;
-        multiplyLimbs(work, row.limbs, row.top, col.limbs, col.top, base);
+        const int top = row.limbs.top + col.limbs.top + 1;
+        multiplyLimbs(work, row.limbs, col.limbs, base);
+        ASSERT_EQ(work.top, top) << "n=" << n;
         expectProduct(work, row.value, col.value, top, base, "n=" + std::to_string(n));
-        moveLimbs(work, taken, top);
-        ASSERT_EQ(test::limbsToMpz(taken, top, base), row.value * col.value);
+        moveLimbs(taken, work, top);
+        ASSERT_EQ(taken.top, top);
+        ASSERT_EQ(test::limbsToMpz(taken, base), row.value * col.value);
       }
       // A square passes one table as both operands.
-      const int top = 2 * row.top + 1;
-      multiplyLimbs(work, row.limbs, row.top, row.limbs, row.top, base);
+      const int top = 2 * row.limbs.top + 1;
+      multiplyLimbs(work, row.limbs, row.limbs, base);
+      ASSERT_EQ(work.top, top) << "n=" << n;
       expectProduct(work, row.value, row.value, top, base, "square n=" + std::to_string(n));
-      moveLimbs(work, taken, top);
+      moveLimbs(taken, work, top);
     }
     // Every move left the work table all zero again.
-    for (double slot : work) ASSERT_EQ(slot, 0) << "n=" << n;
+    for (double slot : work.slots) ASSERT_EQ(slot, 0) << "n=" << n;
+    EXPECT_EQ(work.top, 0) << "n=" << n;
   }
 }
 
 TEST(MoveLimbs, CopiesTheRangeAndZeroesIt) {
   DecimalLimbs work{};
   DecimalLimbs destination{};
-  destination.fill(777);
-  for (int i = 0; i <= 5; ++i) work[static_cast<std::size_t>(i)] = 10 + i;
+  destination.slots.fill(777);
+  for (int i = 0; i <= 5; ++i) work[i] = 10 + i;
   work[9] = 5;  // above the moved range: stays where it is
-  moveLimbs(work, destination, 5);
+  moveLimbs(destination, work, 5);
   for (int i = 0; i <= 5; ++i) {
-    EXPECT_EQ(destination[static_cast<std::size_t>(i)], 10 + i) << "slot " << i;
-    EXPECT_EQ(work[static_cast<std::size_t>(i)], 0) << "slot " << i;
+    EXPECT_EQ(destination[i], 10 + i) << "slot " << i;
+    EXPECT_EQ(work[i], 0) << "slot " << i;
   }
+  EXPECT_EQ(destination.top, 5);
   EXPECT_EQ(destination[6], 777);
   EXPECT_EQ(destination[9], 777);
   EXPECT_EQ(work[9], 5);
 
-  moveLimbs(work, destination, static_cast<int>(LIMB_SLOTS) - 1);
+  moveLimbs(destination, work, LIMB_SLOTS - 1);
   EXPECT_EQ(destination[9], 5);
-  for (double slot : work) EXPECT_EQ(slot, 0);
+  EXPECT_EQ(destination.top, LIMB_SLOTS - 1);
+  for (double slot : work.slots) EXPECT_EQ(slot, 0);
+  EXPECT_EQ(work.top, 0);
 }
 
 TEST(FindTopLimb, ReturnsTheHighestNonZeroSlotOrThePreviousTop) {
@@ -144,7 +155,7 @@ TEST(FindTopLimb, ReturnsTheHighestNonZeroSlotOrThePreviousTop) {
   };
   for (const Case& c : cases) {
     DecimalLimbs table{};
-    for (std::size_t i = 0; i < c.slots.size(); ++i) table[i] = c.slots[i];
+    for (std::size_t i = 0; i < c.slots.size(); ++i) table[static_cast<int>(i)] = c.slots[i];
     EXPECT_EQ(findTopLimb(table, c.highIndex, c.previousTop), c.expected)
         << "highIndex=" << c.highIndex << " slots=" << test::limbsText(table, 4);
   }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "limb_operands.hpp"
+#include "limbs/candidate_limbs.hpp"
 #include "limbs/multiply.hpp"
 #include "limbs/reduce.hpp"
 #include "support/limb_oracle.hpp"
@@ -13,13 +14,21 @@
 namespace primi {
 namespace {
 
-Modulus modulusOf(const LimbTables& tables) {
-  return Modulus{tables.candidate, tables.candidateTop, tables.limbBase};
-}
+// The candidate's limbs set up from its text by the program's own pass.
+struct Candidate {
+  CandidateLimbs limbs;
+  LimbBuffers buffers;
 
-DecimalLimbs limbsOf(const std::vector<double>& slots) {
+  explicit Candidate(const std::string& text) { setUpCandidateLimbs(limbs, buffers, text); }
+  const DecimalLimbs& n() const { return limbs.candidate; }
+  double base() const { return limbs.limbBase; }
+};
+
+// A value with the given slots, slot 0 first, and top index top.
+DecimalLimbs limbsOf(const std::vector<double>& slots, int top) {
   DecimalLimbs t{};
-  for (std::size_t i = 0; i < slots.size(); ++i) t[i] = slots[i];
+  for (std::size_t i = 0; i < slots.size(); ++i) t[static_cast<int>(i)] = slots[i];
+  t.top = top;
   return t;
 }
 
@@ -31,17 +40,18 @@ struct Replay {
   int steps = 0;
 };
 
-Replay replayReduction(const DecimalLimbs& input, int t, const Modulus& n) {
+Replay replayReduction(const DecimalLimbs& input, const DecimalLimbs& n, double base) {
+  const int t = input.top;
   Replay replay{input, n.top + 1, 0};
   DecimalLimbs& table = replay.table;
   for (int p = t; p >= n.top + 1;) {
-    replay.lastShift = reductionStep(table, p, n);
+    replay.lastShift = reductionStep(table, p, n, base);
     ++replay.steps;
-    if (table[static_cast<std::size_t>(p)] == 0) --p;
+    if (table[p] == 0) --p;
   }
   if (t >= n.top) {
-    while (table[static_cast<std::size_t>(n.top)] > n.limbs[static_cast<std::size_t>(n.top)]) {
-      replay.lastShift = reductionStep(table, n.top + 1, n);
+    while (table[n.top] > n[n.top]) {
+      replay.lastShift = reductionStep(table, n.top + 1, n, base);
       ++replay.steps;
     }
   }
@@ -49,13 +59,12 @@ Replay replayReduction(const DecimalLimbs& input, int t, const Modulus& n) {
 }
 
 TEST(ReduceModCandidate, SquareOfNMinusOneStepByStep) {
-  LimbTables tables{};
-  test::setUpCandidate(tables, "1000000000039");
-  const Modulus n = modulusOf(tables);
-  ASSERT_EQ(test::limbsText(tables.candidate, 1), "39, 100000");
+  const Candidate c("1000000000039");
+  const DecimalLimbs& n = c.n();
+  ASSERT_EQ(test::limbsText(n, 1), "39, 100000");
 
-  const DecimalLimbs input = limbsOf({1444, 7600000, 0, 1000});
-  ASSERT_EQ(test::limbsToMpz(input, 3, 1e7), mpz_class("1000000000076000000001444"));
+  const DecimalLimbs input = limbsOf({1444, 7600000, 0, 1000}, 3);
+  ASSERT_EQ(test::limbsToMpz(input, 1e7), mpz_class("1000000000076000000001444"));
 
   struct Step {
     int p;
@@ -66,14 +75,15 @@ TEST(ReduceModCandidate, SquareOfNMinusOneStepByStep) {
       {3, 2, "1444, 3700039, 100000, 0"}, {2, 2, "3901, 0, 1, 0"}, {2, 2, "40, 100000, 0, 0"}};
   DecimalLimbs t = input;
   for (const Step& s : steps) {
-    EXPECT_EQ(reductionStep(t, s.p, n), s.shift) << "p=" << s.p;
+    EXPECT_EQ(reductionStep(t, s.p, n, c.base()), s.shift) << "p=" << s.p;
     EXPECT_EQ(test::limbsText(t, 3), s.slots) << "p=" << s.p;
   }
 
   t = input;
-  EXPECT_EQ(reduceModCandidate(t, 3, n), 2);
+  EXPECT_EQ(reduceModCandidate(t, n, c.base()), 2);
   EXPECT_EQ(test::limbsText(t, 3), "40, 100000, 0, 0");  // N + 1, not 1
-  EXPECT_EQ(replayReduction(input, 3, n).steps, 3);
+  EXPECT_EQ(t.top, 3);                                   // the top index is the caller's
+  EXPECT_EQ(replayReduction(input, n, c.base()).steps, 3);
 }
 
 TEST(ReduceModCandidate, WorkedInputsForTwoCandidates) {
@@ -99,71 +109,72 @@ TEST(ReduceModCandidate, WorkedInputsForTwoCandidates) {
       {"99999985000001", "999999900000000000000", 2, "49999990000000", 1, 1},
   };
   for (const Case& c : cases) {
-    LimbTables tables{};
-    test::setUpCandidate(tables, c.candidate);
-    const Modulus n = modulusOf(tables);
+    const Candidate candidate(c.candidate);
+    const DecimalLimbs& n = candidate.n();
+    const double base = candidate.base();
     DecimalLimbs input{};
-    ASSERT_LE(test::mpzToLimbs(mpz_class(c.input), input, n.limbBase), c.t) << c.input;
+    ASSERT_LE(test::mpzToLimbs(input, mpz_class(c.input), base), c.t) << c.input;
+    input.top = c.t;
     DecimalLimbs t = input;
-    EXPECT_EQ(reduceModCandidate(t, c.t, n), c.shift) << "N=" << c.candidate << " in=" << c.input;
-    EXPECT_EQ(test::limbsToMpz(t, n.top, n.limbBase), mpz_class(c.result))
+    EXPECT_EQ(reduceModCandidate(t, n, base), c.shift) << "N=" << c.candidate << " in=" << c.input;
+    EXPECT_EQ(test::limbsToMpz(t, n.top, base), mpz_class(c.result))
         << "N=" << c.candidate << " in=" << c.input;
-    EXPECT_EQ(replayReduction(input, c.t, n).steps, c.steps)
+    EXPECT_EQ(replayReduction(input, n, base).steps, c.steps)
         << "N=" << c.candidate << " in=" << c.input;
   }
 }
 
 TEST(ReduceModCandidate, StepAtAZeroSlotMayOnlyMoveOn) {
-  LimbTables tables{};
-  test::setUpCandidate(tables, "1000000000039");
-  const Modulus n = modulusOf(tables);
-  DecimalLimbs t = limbsOf({5, 100000, 0, 0});  // slot 2 is 0 and slot 1 is below D
+  const Candidate c("1000000000039");
+  DecimalLimbs t = limbsOf({5, 100000, 0, 0}, 3);  // slot 2 is 0 and slot 1 is below D
   const DecimalLimbs before = t;
-  EXPECT_EQ(reductionStep(t, 3, n), 2);
-  EXPECT_EQ(reductionStep(t, 2, n), 2);
+  EXPECT_EQ(reductionStep(t, 3, c.n(), c.base()), 2);
+  EXPECT_EQ(reductionStep(t, 2, c.n(), c.base()), 2);
   EXPECT_EQ(t, before);
 }
 
 TEST(ReduceModCandidate, ShortInputIsLeftUnchanged) {
   // Top index below candidateTop: no walk and no trim, whatever the limbs.
-  LimbTables tables{};
-  test::setUpCandidate(tables, "1000000000000000000000000000001");  // 31 digits, width 7
-  const Modulus n = modulusOf(tables);
+  const Candidate c("1000000000000000000000000000001");  // 31 digits, width 7
+  const DecimalLimbs& n = c.n();
   ASSERT_EQ(n.top, 4);
   std::mt19937_64 rng(77);
   for (int t = 0; t < n.top; ++t) {
     DecimalLimbs table{};
-    test::fillRandomLimbs(rng, table, t, n.limbBase);
-    table[static_cast<std::size_t>(t)] = n.limbBase - 1;
+    test::fillRandomLimbs(rng, table, t, c.base());
+    table[t] = c.base() - 1;
     const DecimalLimbs before = table;
-    EXPECT_EQ(reduceModCandidate(table, t, n), n.top + 1) << "t=" << t;
+    EXPECT_EQ(reduceModCandidate(table, n, c.base()), n.top + 1) << "t=" << t;
     EXPECT_EQ(table, before) << "t=" << t;
   }
 }
 
 // The result of reducing input (top index t): congruent, no limb above cT, every limb in
 // range, below 2N with T(cT) <= c when t >= cT, unchanged when t < cT; N - 1 comes out exactly.
-void checkReduction(const DecimalLimbs& input, int t, const LimbTables& tables,
-                    const std::string& what, bool replay = false) {
-  const Modulus n = modulusOf(tables);
+void checkReduction(const DecimalLimbs& input, const CandidateLimbs& limbs, const std::string& what,
+                    bool replay = false) {
+  const DecimalLimbs& n = limbs.candidate;
+  const double base = limbs.limbBase;
+  const int t = input.top;
   const int cT = n.top;
-  const double c = tables.candidate[static_cast<std::size_t>(cT)];
-  const mpz_class N = test::candidateMpz(tables);
-  const mpz_class x = test::limbsToMpz(input, t, n.limbBase);
+  const double c = n[cT];
+  const mpz_class N = test::candidateMpz(limbs);
+  const mpz_class x = test::limbsToMpz(input, base);
 
   DecimalLimbs table = input;
-  const int shift = reduceModCandidate(table, t, n);
-  const mpz_class result = test::limbsToMpz(table, cT, n.limbBase);
+  const int shift = reduceModCandidate(table, n, base);
+  const mpz_class result = test::limbsToMpz(table, cT, base);
   // Built only when a check fails.
   const auto operands = [&] {
     return what + " N=" + N.get_str() + " x=" + x.get_str() + " t=" + std::to_string(t);
   };
 
   ASSERT_EQ(mpz_class(result % N), mpz_class(x % N)) << operands();
-  const int bad = test::misplacedLimb(table, cT, n.limbBase);
+  const int bad = test::misplacedLimb(table, cT, base);
   ASSERT_EQ(bad, -1) << operands() << " slot " << bad;
+  ASSERT_EQ(table.top, t) << operands();
   if (t >= cT) {
-    ASSERT_LE(table[static_cast<std::size_t>(cT)], c) << operands();
+    ASSERT_LE(table[cT], c) << operands();
     ASSERT_LT(result, 2 * N) << operands();
   } else {
     ASSERT_EQ(table, input) << operands();
@@ -176,7 +187,7 @@ void checkReduction(const DecimalLimbs& input, int t, const LimbTables& tables,
   }
 
   if (replay) {
-    const Replay steps = replayReduction(input, t, n);
+    const Replay steps = replayReduction(input, n, base);
     ASSERT_EQ(shift, steps.lastShift) << operands();
     ASSERT_EQ(table, steps.table) << operands();
   }
@@ -189,20 +200,19 @@ TEST(ReduceModCandidate, PropertiesAgainstGmpForEveryDigitCount) {
     // A random candidate, and by turns one whose top limb is as small as its width allows (the
     // slowest case) or one of all nines.
     std::string small = test::randomOddText(rng, n);
-    LimbTables probe{};
-    test::setUpCandidate(probe, small);
-    const std::size_t topDigits = small.size() - static_cast<std::size_t>(probe.candidateTop) *
-                                                     static_cast<std::size_t>(probe.limbWidth);
+    const Candidate probe(small);
+    const auto topDigits =
+        small.size() - static_cast<std::size_t>(probe.n().top * probe.limbs.limbWidth);
     small.replace(0, topDigits, "1" + std::string(topDigits - 1, '0'));
     const std::string candidates[] = {
         test::randomOddText(rng, n),
         n % 2 == 0 ? small : std::string(static_cast<std::size_t>(n), '9')};
     for (const std::string& text : candidates) {
-      LimbTables tables{};
-      test::setUpCandidate(tables, text);
-      const double base = tables.limbBase;
-      const int cT = tables.candidateTop;
-      const mpz_class N = test::candidateMpz(tables);
+      const Candidate candidate(text);
+      const CandidateLimbs& limbs = candidate.limbs;
+      const double base = limbs.limbBase;
+      const int cT = limbs.candidate.top;
+      const mpz_class N = test::candidateMpz(limbs);
       const std::string what = "digits=" + std::to_string(n);
 
       // Products of values below 2N at the top index the multiplication gives them.
@@ -218,18 +228,17 @@ TEST(ReduceModCandidate, PropertiesAgainstGmpForEveryDigitCount) {
       DecimalLimbs b{};
       for (const mpz_class& fa : factors) {
         const mpz_class fb = test::randomBelow(rng, 2 * N);
-        const int aTop = test::mpzToLimbs(fa, a, base);
-        const int bTop = test::mpzToLimbs(fb, b, base);
-        multiplyLimbs(work, a, aTop, b, bTop, base);
-        const int top = aTop + bTop + 1;
+        test::mpzToLimbs(a, fa, base);
+        test::mpzToLimbs(b, fb, base);
+        multiplyLimbs(work, a, b, base);
         DecimalLimbs input{};
-        moveLimbs(work, input, top);
-        checkReduction(input, top, tables, what + " product");
+        moveLimbs(input, work, a.top + b.top + 1);
+        checkReduction(input, limbs, what + " product");
         if (HasFatalFailure()) return;
-        multiplyLimbs(work, a, aTop, a, aTop, base);
-        input.fill(0);
-        moveLimbs(work, input, 2 * aTop + 1);
-        checkReduction(input, 2 * aTop + 1, tables, what + " square");
+        multiplyLimbs(work, a, a, base);
+        input.slots.fill(0);
+        moveLimbs(input, work, 2 * a.top + 1);
+        checkReduction(input, limbs, what + " square");
         if (HasFatalFailure()) return;
       }
 
@@ -240,8 +249,8 @@ TEST(ReduceModCandidate, PropertiesAgainstGmpForEveryDigitCount) {
                                        mpz_class(N - 1 + round * N)};
         for (const mpz_class& x : congruent) {
           DecimalLimbs input{};
-          const int top = test::mpzToLimbs(x, input, base);
-          checkReduction(input, top, tables, what + " congruent");
+          test::mpzToLimbs(input, x, base);
+          checkReduction(input, limbs, what + " congruent");
           if (HasFatalFailure()) return;
         }
       }
@@ -252,11 +261,11 @@ TEST(ReduceModCandidate, PropertiesAgainstGmpForEveryDigitCount) {
       for (int t : {0, cT - 1, cT, cT + 1, 2 * cT + 1, 2 * cT + 2, anyTop(rng)}) {
         DecimalLimbs input{};
         test::fillRandomLimbs(rng, input, t, base);
-        if (t % 3 == 0) input[static_cast<std::size_t>(t)] = 0;
-        checkReduction(input, t, tables, what + " random", true);
+        if (t % 3 == 0) input[t] = 0;
+        checkReduction(input, limbs, what + " random", true);
         if (HasFatalFailure()) return;
-        for (int i = 0; i <= t; ++i) input[static_cast<std::size_t>(i)] = base - 1;
-        checkReduction(input, t, tables, what + " nines", true);
+        for (int i = 0; i <= t; ++i) input[i] = base - 1;
+        checkReduction(input, limbs, what + " nines", true);
         if (HasFatalFailure()) return;
       }
     }

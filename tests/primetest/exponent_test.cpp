@@ -8,63 +8,87 @@
 #include <memory>
 
 #include "prime_test_helpers.hpp"
+#include "primetest/exponent.hpp"
 
 namespace primi {
 namespace {
 
 // s, d, d's top limb and every bit of d as GMP sees them.
-void expectSplitOf(const mpz_class& n, const LimbTables& tables, const PrimeTestState& state) {
+void expectSplitOf(const mpz_class& n, const test::CandidateState& s) {
+  const PrimeTestState& state = s.test;
   const mpz_class nMinusOne = n - 1;
-  const mp_bitcnt_t s = mpz_scan1(nMinusOne.get_mpz_t(), 0);
+  const mp_bitcnt_t twos = mpz_scan1(nMinusOne.get_mpz_t(), 0);
   mpz_class d;
-  mpz_tdiv_q_2exp(d.get_mpz_t(), nMinusOne.get_mpz_t(), s);
-  ASSERT_EQ(state.twoExponent, static_cast<double>(s)) << "N=" << n;
-  ASSERT_EQ(test::limbsToMpz(tables.oddPart, tables.oddPartTop, tables.limbBase), d) << "N=" << n;
-  // oddPartTop is d's real top limb: lowered with every halving that empties it.
-  if (tables.oddPartTop > 0) {
-    ASSERT_NE(tables.oddPart[static_cast<std::size_t>(tables.oddPartTop)], 0) << "N=" << n;
+  mpz_tdiv_q_2exp(d.get_mpz_t(), nMinusOne.get_mpz_t(), twos);
+  ASSERT_EQ(state.twoExponent, static_cast<int>(twos)) << "N=" << n;
+  ASSERT_EQ(test::limbsToMpz(state.oddPart, s.limbs.limbBase), d) << "N=" << n;
+  // oddPart's top is d's real top limb: lowered with every halving that empties it.
+  if (state.oddPart.top > 0) {
+    ASSERT_NE(state.oddPart[state.oddPart.top], 0) << "N=" << n;
   }
   const int topBit = static_cast<int>(mpz_sizeinbase(d.get_mpz_t(), 2)) - 1;
-  ASSERT_EQ(state.exponentTopBit, topBit) << "N=" << n;
+  ASSERT_EQ(state.exponentBits.top, topBit) << "N=" << n;
   for (int j = 0; j <= topBit; ++j) {
-    ASSERT_EQ(tables.exponentBits[static_cast<std::size_t>(j)],
-              mpz_tstbit(d.get_mpz_t(), static_cast<mp_bitcnt_t>(j)))
+    ASSERT_EQ(state.exponentBits[j], mpz_tstbit(d.get_mpz_t(), static_cast<mp_bitcnt_t>(j)))
         << "N=" << n << " bit " << j;
   }
 }
 
 TEST(Exponent, SplitsKnownCandidates) {
-  auto tables = std::make_unique<LimbTables>();
-  PrimeTestState state;
+  auto s = std::make_unique<test::CandidateState>();
+  const PrimeTestState& state = s->test;
+  const auto estimate = [&] {
+    return estimateTopBit(state.oddPart, s->limbs.limbWidth, s->limbs.limbBase);
+  };
 
   // N = 3 mod 4: one halving.
-  test::prepareCandidate(*tables, state, mpz_class("1000000000039"));
+  test::prepareCandidate(*s, mpz_class("1000000000039"));
   EXPECT_EQ(state.twoExponent, 1);
-  expectSplitOf(mpz_class("1000000000039"), *tables, state);
+  expectSplitOf(mpz_class("1000000000039"), *s);
 
   // N - 1 = 2^40: forty halvings down to d = 1 in limb 0, no bits above bit 0.
-  test::prepareCandidate(*tables, state, mpz_class("1099511627777"));
+  test::prepareCandidate(*s, mpz_class("1099511627777"));
   EXPECT_EQ(state.twoExponent, 40);
-  EXPECT_EQ(tables->oddPartTop, 0);
-  EXPECT_EQ(tables->oddPart[0], 1);
-  EXPECT_EQ(state.oddPartEstimate, 1);
-  EXPECT_EQ(state.exponentTopBit, 0);
-  EXPECT_EQ(tables->exponentBits[0], 1);
+  EXPECT_EQ(state.oddPart.top, 0);
+  EXPECT_EQ(state.oddPart[0], 1);
+  EXPECT_EQ(estimate(), 0);
+  EXPECT_EQ(state.exponentBits.top, 0);
+  EXPECT_EQ(state.exponentBits[0], 1);
 
   // N = 2^41 - 1, d = 2^40 - 1: the estimate says bit 40, the listing finds it 0, and the
   // correction lowers the top bit to 39.
   const mpz_class mersenne = test::powerOfTwo(41) - 1;
-  test::prepareCandidate(*tables, state, mersenne);
-  EXPECT_EQ(std::floor(std::log(state.oddPartEstimate) / std::log(2.0)), 40);
-  EXPECT_EQ(tables->exponentBits[40], 0);
-  EXPECT_EQ(state.exponentTopBit, 39);
-  expectSplitOf(mersenne, *tables, state);
+  test::prepareCandidate(*s, mersenne);
+  EXPECT_EQ(estimate(), 40);
+  EXPECT_EQ(state.exponentBits[40], 0);
+  EXPECT_EQ(state.exponentBits.top, 39);
+  expectSplitOf(mersenne, *s);
 
   // d = 3: N = 3 * 2^41 + 1.
-  test::prepareCandidate(*tables, state, mpz_class("6597069766657"));
+  test::prepareCandidate(*s, mpz_class("6597069766657"));
   EXPECT_EQ(state.twoExponent, 41);
-  EXPECT_EQ(state.exponentTopBit, 1);
-  expectSplitOf(mpz_class("6597069766657"), *tables, state);
+  EXPECT_EQ(state.exponentBits.top, 1);
+  expectSplitOf(mpz_class("6597069766657"), *s);
+}
+
+TEST(Exponent, SplitAndListingOnTheirOwn) {
+  // The two steps of the preparation called apart on one candidate: s and d from the split,
+  // then d's bits from the listing, which leaves d as it was.
+  auto s = std::make_unique<test::CandidateState>();
+  const mpz_class n("6597069766657");  // 3 * 2^41 + 1
+  test::prepareCandidate(*s, n);
+  DecimalLimbs oddPart;
+  EXPECT_EQ(splitOffTwos(oddPart, s->limbs.candidate, s->limbs.limbBase), 41);
+  EXPECT_EQ(test::limbsToMpz(oddPart, s->limbs.limbBase), 3);
+  EXPECT_EQ(oddPart.top, 0);
+  const DecimalLimbs before = oddPart;
+  ExponentBits bits;
+  listExponentBits(bits, oddPart, s->limbs.limbWidth, s->limbs.limbBase);
+  EXPECT_EQ(oddPart, before);
+  EXPECT_EQ(bits.top, 1);
+  EXPECT_EQ(bits[0], 1);
+  EXPECT_EQ(bits[1], 1);
+  EXPECT_EQ(bits, s->test.exponentBits);
 }
 
 TEST(Exponent, LongCandidatesListBitsBeyondSlot600) {
@@ -83,28 +107,26 @@ TEST(Exponent, LongCandidatesListBitsBeyondSlot600) {
                         {tenTo250 - 3, 828},  // N - 1 = 4 mod 8: d = (N - 1) / 4
                         {tenTo250 + 3, 829},
                         {tenTo250 + 7, 829}};
-  auto tables = std::make_unique<LimbTables>();
-  PrimeTestState state;
+  auto s = std::make_unique<test::CandidateState>();
   for (const Case& c : cases) {
-    test::prepareCandidate(*tables, state, c.n);
-    expectSplitOf(c.n, *tables, state);
-    EXPECT_EQ(state.exponentTopBit, c.topBit) << "N=" << c.n;
+    test::prepareCandidate(*s, c.n);
+    expectSplitOf(c.n, *s);
+    EXPECT_EQ(s->test.exponentBits.top, c.topBit) << "N=" << c.n;
   }
 }
 
 TEST(Exponent, CandidatesNextToPowersOfTwo) {
   // Where the floating-point estimates are closest to their limits: N - 1 a power of two (the
   // halving loop needs every pass up to its bound) and d just below or just above one.
-  auto tables = std::make_unique<LimbTables>();
-  PrimeTestState state;
+  auto s = std::make_unique<test::CandidateState>();
   for (unsigned long m = 40; m <= 829; ++m) {
     const mpz_class p = test::powerOfTwo(m);
     const mpz_class candidates[] = {p + 1, 2 * p - 1, 2 * p + 3, 4 * p + 5, 2 * p + 2 * p - 1};
     for (const mpz_class& n : candidates) {
       const std::size_t digits = n.get_str().size();
       if (digits < 13 || digits > 251) continue;
-      test::prepareCandidate(*tables, state, n);
-      expectSplitOf(n, *tables, state);
+      test::prepareCandidate(*s, n);
+      expectSplitOf(n, *s);
       if (HasFatalFailure()) return;
     }
   }
@@ -113,8 +135,7 @@ TEST(Exponent, CandidatesNextToPowersOfTwo) {
 TEST(Exponent, RandomCandidatesAgreeWithGmp) {
   gmp_randclass random(gmp_randinit_default);
   random.seed(4242);
-  auto tables = std::make_unique<LimbTables>();
-  PrimeTestState state;
+  auto s = std::make_unique<test::CandidateState>();
   mpz_class tenTo250;
   mpz_ui_pow_ui(tenTo250.get_mpz_t(), 10, 250);
   for (int digits = 13; digits <= 251; ++digits) {
@@ -125,8 +146,8 @@ TEST(Exponent, RandomCandidatesAgreeWithGmp) {
       // Every third one with many factors 2 in N - 1.
       if (k == 2) n = ((n >> 30) << 30) + 1;
       if (n.get_str().size() != static_cast<std::size_t>(digits)) continue;
-      test::prepareCandidate(*tables, state, n);
-      expectSplitOf(n, *tables, state);
+      test::prepareCandidate(*s, n);
+      expectSplitOf(n, *s);
       if (HasFatalFailure()) return;
     }
   }

@@ -1,22 +1,36 @@
-// Helpers of the probable-prime tests: a candidate prepared as the set-up pass does it, random
-// candidates, and GMP's own strong-probable-prime test as the oracle.
+// Helpers of the probable-prime tests: a candidate set up by the program's own set-up pass,
+// random candidates, and GMP's own strong-probable-prime test as the oracle.
 #pragma once
 
 #include <gmpxx.h>
 
 #include <string>
 
-#include "limbs/limb_tables.hpp"
-#include "primetest/exponent.hpp"
+#include "largesearch/set_up_candidate.hpp"
+#include "limbs/limb_state.hpp"
 #include "primetest/prime_test_state.hpp"
+#include "primetest/random_generator.hpp"
 #include "support/limb_oracle.hpp"
 
 namespace primi::test {
 
-// Limbs, cleared tables and the split of N - 1, from N's decimal digits.
-inline void prepareCandidate(LimbTables& tables, PrimeTestState& state, const mpz_class& n) {
-  setUpCandidate(tables, n.get_str());
-  prepareExponent(tables, state);
+// What the set-up pass and the verdict work on for one candidate.
+struct CandidateState {
+  CandidateLimbs limbs;
+  LimbBuffers buffers;
+  PrimeTestState test;
+  RandomGenerator generator;
+};
+
+// The clock reading that seeds the witnesses unless a test names its own.
+inline constexpr float TEST_CLOCK_READING = 43200.5f;
+
+// The set-up pass for N's decimal digits: limbs, cleared tables, witnesses drawn from the
+// clock reading, the split of N - 1 and the bits of d.
+inline void prepareCandidate(CandidateState& state, const mpz_class& n,
+                             float clockReading = TEST_CLOCK_READING) {
+  setUpCandidate(state.limbs, state.buffers, state.test, state.generator, n.get_str(),
+                 clockReading);
 }
 
 // A random odd number of exactly `digits` decimal digits.

@@ -20,11 +20,15 @@ namespace {
 const int SMALL_PRIMES[WITNESS_COUNT] = {2,  3,  5,  7,  11, 13, 17, 19, 23, 29, 31, 37, 41,
                                          43, 47, 53, 59, 61, 67, 71, 73, 79, 83, 89, 97};
 
-void useWitnesses(LimbTables& tables, const std::vector<mpz_class>& witnesses) {
+void useWitnesses(PrimeTestState& state, const std::vector<mpz_class>& witnesses) {
   for (int i = 1; i <= WITNESS_COUNT; ++i) {
     const mpz_class& w = witnesses[static_cast<std::size_t>(i - 1) % witnesses.size()];
-    tables.witnesses[static_cast<std::size_t>(i)] = w.get_d();
+    state.witnesses[i] = w.get_d();
   }
+}
+
+CandidateVerdict verdictOf(test::CandidateState& s) {
+  return testCandidate(s.test, s.buffers, s.limbs);
 }
 
 std::vector<mpz_class> smallPrimeWitnesses() {
@@ -32,10 +36,9 @@ std::vector<mpz_class> smallPrimeWitnesses() {
 }
 
 // Index (1-based) of the first witness that fails by the oracle, or 0 when all pass.
-int firstFailingWitness(const mpz_class& n, const LimbTables& tables) {
+int firstFailingWitness(const mpz_class& n, const PrimeTestState& state) {
   for (int i = 1; i <= WITNESS_COUNT; ++i) {
-    const mpz_class a(
-        std::to_string(static_cast<long long>(tables.witnesses[static_cast<std::size_t>(i)])));
+    const mpz_class a(std::to_string(static_cast<long long>(state.witnesses[i])));
     if (!test::strongProbablePrime(n, a)) return i;
   }
   return 0;
@@ -55,8 +58,10 @@ mpz_class tenTo(unsigned long e) {
 
 TEST(Verdict, NormalisationSubtractsTheCandidateAtMostOnce) {
   const mpz_class n("1000000000039");
-  auto tables = std::make_unique<LimbTables>();
-  test::setUpCandidate(*tables, n.get_str());
+  auto s = std::make_unique<test::CandidateState>();
+  test::prepareCandidate(*s, n);
+  DecimalLimbs& accumulator = s->test.accumulator;
+  const double base = s->limbs.limbBase;
   struct Case {
     mpz_class x;
     mpz_class expected;
@@ -72,50 +77,46 @@ TEST(Verdict, NormalisationSubtractsTheCandidateAtMostOnce) {
       {0, 0, 1},                    // all zero: the top index keeps its old value, here 1
   };
   for (const Case& c : cases) {
-    test::mpzToLimbs(c.x, tables->accumulator, tables->limbBase);
-    tables->accumulatorTop = 1;
-    normaliseAccumulator(*tables);
-    EXPECT_EQ(test::limbsToMpz(tables->accumulator, 3, tables->limbBase), c.expected)
-        << "x=" << c.x;
-    EXPECT_EQ(tables->accumulatorTop, c.top) << "x=" << c.x;
+    test::mpzToLimbs(accumulator, c.x, base);
+    accumulator.top = 1;
+    normaliseAccumulator(accumulator, s->limbs.candidate, base);
+    EXPECT_EQ(test::limbsToMpz(accumulator, 3, base), c.expected) << "x=" << c.x;
+    EXPECT_EQ(accumulator.top, c.top) << "x=" << c.x;
   }
 }
 
 TEST(Verdict, KnownPrimesAreProbablePrimes) {
   gmp_randclass random(gmp_randinit_default);
   random.seed(97);
-  auto tables = std::make_unique<LimbTables>();
-  PrimeTestState state;
-  RandomGenerator generator;
+  auto s = std::make_unique<test::CandidateState>();
+  const PrimeTestState& state = s->test;
   for (unsigned long digits : {13ul, 14ul, 15ul, 50ul, 100ul, 200ul, 250ul}) {
     const mpz_class p = nextPrime(tenTo(digits - 1) + random.get_z_range(tenTo(digits - 1)));
     ASSERT_EQ(p.get_str().size(), digits);
     // Witnesses drawn as the search draws them, and for the short ones the small primes too.
-    drawWitnesses(*tables, state, generator, static_cast<float>(digits) * 100.5f);
-    test::prepareCandidate(*tables, state, p);
-    EXPECT_EQ(testCandidate(*tables, state), CandidateVerdict::ProbablePrime) << "N=" << p;
+    test::prepareCandidate(*s, p, static_cast<float>(digits) * 100.5f);
+    EXPECT_EQ(verdictOf(*s), CandidateVerdict::ProbablePrime) << "N=" << p;
     EXPECT_EQ(state.witnessIndex, WITNESS_COUNT) << "N=" << p;
     if (digits <= 50) {
       // A new set-up pass: the 25th pass leaves its accumulator as it was.
-      test::prepareCandidate(*tables, state, p);
-      useWitnesses(*tables, smallPrimeWitnesses());
-      EXPECT_EQ(testCandidate(*tables, state), CandidateVerdict::ProbablePrime) << "N=" << p;
+      test::prepareCandidate(*s, p);
+      useWitnesses(s->test, smallPrimeWitnesses());
+      EXPECT_EQ(verdictOf(*s), CandidateVerdict::ProbablePrime) << "N=" << p;
     }
   }
 }
 
 TEST(Verdict, WitnessesThatPassAtOnce) {
-  auto tables = std::make_unique<LimbTables>();
-  PrimeTestState state;
+  auto s = std::make_unique<test::CandidateState>();
   // A prime whose limb 0 is 1 (c(0) - 1 = 0); witnesses N - 1 and N + 1 give x = N - 1 and x = 1
   // (arriving as N + 1) without a squaring, and 2 and a 14-digit witness go the long way.
   mpz_class p = mpz_class(123456) * 10000000 + 1;
   while (mpz_probab_prime_p(p.get_mpz_t(), 30) == 0) p += 10000000;
   const mpz_class primes[] = {p, mpz_class("1000000000039"), nextPrime(tenTo(13))};
   for (const mpz_class& n : primes) {
-    test::prepareCandidate(*tables, state, n);
-    useWitnesses(*tables, {n - 1, n + 1, 2, mpz_class("99999999999989")});
-    EXPECT_EQ(testCandidate(*tables, state), CandidateVerdict::ProbablePrime) << "N=" << n;
+    test::prepareCandidate(*s, n);
+    useWitnesses(s->test, {n - 1, n + 1, 2, mpz_class("99999999999989")});
+    EXPECT_EQ(verdictOf(*s), CandidateVerdict::ProbablePrime) << "N=" << n;
   }
 }
 
@@ -123,35 +124,34 @@ TEST(Verdict, MultipleOfTheCandidateAsWitnessSaysNothing) {
   // A 13-digit prime N and the witness 2N (13 digits): x = 0. Such a witness tells nothing
   // about N and must not make a prime composite.
   const mpz_class n("1000000000039");
-  auto tables = std::make_unique<LimbTables>();
-  PrimeTestState state;
-  test::prepareCandidate(*tables, state, n);
-  useWitnesses(*tables, {3, 2 * n, 5, 9 * n});
-  EXPECT_EQ(testCandidate(*tables, state), CandidateVerdict::ProbablePrime) << "N=" << n;
+  auto s = std::make_unique<test::CandidateState>();
+  test::prepareCandidate(*s, n);
+  useWitnesses(s->test, {3, 2 * n, 5, 9 * n});
+  EXPECT_EQ(verdictOf(*s), CandidateVerdict::ProbablePrime) << "N=" << n;
   // A composite is still caught by the other witnesses.
   const mpz_class composite = mpz_class("1000003") * mpz_class("1000033");
-  test::prepareCandidate(*tables, state, composite);
-  useWitnesses(*tables, {composite, 2, 3});
-  EXPECT_EQ(testCandidate(*tables, state), CandidateVerdict::Composite) << "N=" << composite;
-  EXPECT_EQ(state.witnessIndex, 2);
+  test::prepareCandidate(*s, composite);
+  useWitnesses(s->test, {composite, 2, 3});
+  EXPECT_EQ(verdictOf(*s), CandidateVerdict::Composite) << "N=" << composite;
+  EXPECT_EQ(s->test.witnessIndex, 2);
 }
 
 // Composites with the small-prime witnesses: the verdict and the witness that ended it.
-void expectComposite(const mpz_class& n, LimbTables& tables, PrimeTestState& state,
+void expectComposite(const mpz_class& n, test::CandidateState& s,
                      const std::vector<mpz_class>& witnesses) {
   ASSERT_EQ(mpz_probab_prime_p(n.get_mpz_t(), 30), 0) << "N=" << n;
-  test::prepareCandidate(tables, state, n);
-  useWitnesses(tables, witnesses);
-  const int failing = firstFailingWitness(n, tables);
+  test::prepareCandidate(s, n);
+  useWitnesses(s.test, witnesses);
+  const int failing = firstFailingWitness(n, s.test);
   ASSERT_GT(failing, 0) << "N=" << n;
-  EXPECT_EQ(testCandidate(tables, state), CandidateVerdict::Composite) << "N=" << n;
+  EXPECT_EQ(verdictOf(s), CandidateVerdict::Composite) << "N=" << n;
   // The trials stop at the first failing witness: later ones are never loaded.
-  EXPECT_EQ(state.witnessIndex, failing) << "N=" << n;
+  EXPECT_EQ(s.test.witnessIndex, failing) << "N=" << n;
 }
 
 TEST(Verdict, CompositesAreCaughtAtTheirFirstFailingWitness) {
-  auto tables = std::make_unique<LimbTables>();
-  PrimeTestState state;
+  auto s = std::make_unique<test::CandidateState>();
+  const PrimeTestState& state = s->test;
   const std::vector<mpz_class> smallPrimes = smallPrimeWitnesses();
 
   // Strong pseudoprimes to every prime base up to 31, 37 and 41: they pass the first 11, 12
@@ -161,7 +161,7 @@ TEST(Verdict, CompositesAreCaughtAtTheirFirstFailingWitness) {
   const int passing[] = {11, 12, 13};
   for (int i = 0; i < 3; ++i) {
     const mpz_class n(pseudoprimes[i]);
-    expectComposite(n, *tables, state, smallPrimes);
+    expectComposite(n, *s, smallPrimes);
     EXPECT_EQ(state.witnessIndex, passing[i] + 1) << "N=" << n;
   }
 
@@ -173,7 +173,7 @@ TEST(Verdict, CompositesAreCaughtAtTheirFirstFailingWitness) {
         mpz_probab_prime_p(f3.get_mpz_t(), 30)) {
       const mpz_class n = f1 * f2 * f3;
       if (n.get_str().size() < 13) continue;
-      expectComposite(n, *tables, state, smallPrimes);
+      expectComposite(n, *s, smallPrimes);
       ++carmichaels;
     }
   }
@@ -184,8 +184,8 @@ TEST(Verdict, CompositesAreCaughtAtTheirFirstFailingWitness) {
   for (unsigned long half : {7ul, 8ul, 25ul, 60ul, 125ul}) {
     const mpz_class p = nextPrime(tenTo(half - 1) + random.get_z_range(tenTo(half - 1)));
     const mpz_class q = nextPrime(p + random.get_z_range(tenTo(half - 1)));
-    expectComposite(p * q, *tables, state, smallPrimes);
-    expectComposite(p * p, *tables, state, smallPrimes);
+    expectComposite(p * q, *s, smallPrimes);
+    expectComposite(p * p, *s, smallPrimes);
   }
 }
 
@@ -201,46 +201,51 @@ TEST(Verdict, AccumulatorIsClearedBetweenPassingTrials) {
     return mpz_tstbit(d.get_mpz_t(), 1);
   };
   while (bitOneOfD(p) != 0) p = nextPrime(p);
-  auto tables = std::make_unique<LimbTables>();
-  PrimeTestState state;
-  test::prepareCandidate(*tables, state, p);
-  ASSERT_GE(tables->candidateTop, 2);
+  auto s = std::make_unique<test::CandidateState>();
+  test::prepareCandidate(*s, p);
+  ASSERT_GE(s->limbs.candidate.top, 2);
 
   // The fixture shows the fault: without the clearing the second power comes out wrong.
-  tables->witnesses[1] = 99999999999973;
-  tables->witnesses[2] = 7;
-  state.witnessIndex = 0;
-  loadWitness(*tables, state);
-  exponentiate(*tables, state);
-  loadWitness(*tables, state);
-  exponentiate(*tables, state);
+  PrimeTestState& state = s->test;
+  const auto power = [&](double witness) {
+    loadWitness(state.accumulator, state.powerChain, witness, s->limbs.limbWidth,
+                s->limbs.limbBase);
+    exponentiate(state.accumulator, state.powerChain, s->buffers, state.exponentBits,
+                 s->limbs.candidate, s->limbs.limbBase);
+  };
+  power(99999999999973);
+  power(7);
   mpz_class expected;
   const mpz_class d =
       (p - 1) >> static_cast<unsigned long>(mpz_scan1(mpz_class(p - 1).get_mpz_t(), 0));
   mpz_powm(expected.get_mpz_t(), mpz_class(7).get_mpz_t(), d.get_mpz_t(), p.get_mpz_t());
-  ASSERT_NE(test::limbsToMpz(tables->accumulator, tables->candidateTop, tables->limbBase) % p,
+  ASSERT_NE(test::limbsToMpz(state.accumulator, s->limbs.candidate.top, s->limbs.limbBase) % p,
+            expected);
+  // With the program's clearing between the two trials it comes out right.
+  test::prepareCandidate(*s, p);
+  power(99999999999973);
+  clearAccumulator(state.accumulator, s->limbs.candidate);
+  power(7);
+  ASSERT_EQ(test::limbsToMpz(state.accumulator, s->limbs.candidate.top, s->limbs.limbBase) % p,
             expected);
 
-  useWitnesses(*tables, {mpz_class("99999999999973"), 7, mpz_class("12345678901234"), 3});
-  test::prepareCandidate(*tables, state, p);
-  EXPECT_EQ(testCandidate(*tables, state), CandidateVerdict::ProbablePrime) << "N=" << p;
+  test::prepareCandidate(*s, p);
+  useWitnesses(state, {mpz_class("99999999999973"), 7, mpz_class("12345678901234"), 3});
+  EXPECT_EQ(verdictOf(*s), CandidateVerdict::ProbablePrime) << "N=" << p;
 }
 
 TEST(Verdict, AgreesWithGmpOverRandomCandidates) {
   gmp_randclass random(gmp_randinit_default);
   random.seed(20240611);
-  auto tables = std::make_unique<LimbTables>();
-  PrimeTestState state;
-  RandomGenerator generator;
+  auto s = std::make_unique<test::CandidateState>();
   int primes = 0;
   float reading = 36000.0f;
   auto check = [&](const mpz_class& n) {
-    drawWitnesses(*tables, state, generator, reading);
+    test::prepareCandidate(*s, n, reading);
     reading += 0.01f;
-    test::prepareCandidate(*tables, state, n);
     const bool prime = mpz_probab_prime_p(n.get_mpz_t(), 30) != 0;
     primes += prime;
-    const CandidateVerdict verdict = testCandidate(*tables, state);
+    const CandidateVerdict verdict = verdictOf(*s);
     ASSERT_EQ(verdict, prime ? CandidateVerdict::ProbablePrime : CandidateVerdict::Composite)
         << "N=" << n;
   };

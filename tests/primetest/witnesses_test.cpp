@@ -9,6 +9,7 @@
 #include <string>
 
 #include "limits.hpp"
+#include "prime_test_helpers.hpp"
 #include "primetest/witnesses.hpp"
 #include "support/limb_oracle.hpp"
 
@@ -32,45 +33,41 @@ TEST(Witnesses, DrawFromTheStartStateMatchesAnIndependentModel) {
       297631025};
   const double expectedDigits[] = {13, 9, 12, 13, 11, 7,  11, 6,  5, 6, 11, 9, 13,
                                    11, 5, 7,  12, 4,  10, 2,  11, 8, 3, 1,  10};
-  auto tables = std::make_unique<LimbTables>();
-  PrimeTestState state;
+  WitnessSlots witnesses;
+  WitnessSlots witnessDigits;
   RandomGenerator generator;
-  drawWitnesses(*tables, state, generator, 43203.30078125f);
-  EXPECT_EQ(state.witnessSeed, 43203.30078125);
+  drawWitnesses(witnesses, witnessDigits, generator, 43203.30078125f);
   for (int i = 1; i <= WITNESS_COUNT; ++i) {
-    const auto slot = static_cast<std::size_t>(i);
-    EXPECT_EQ(tables->witnesses[slot], expected[i - 1]) << "witness " << i;
-    EXPECT_EQ(tables->witnessDigits[slot], expectedDigits[i - 1]) << "witness " << i;
+    EXPECT_EQ(witnesses[i], expected[i - 1]) << "witness " << i;
+    EXPECT_EQ(witnessDigits[i], expectedDigits[i - 1]) << "witness " << i;
   }
   EXPECT_EQ(generator.randomState, 499342u);
 }
 
 TEST(Witnesses, DrawIsReproducibleAndKeepsItsRanges) {
-  auto first = std::make_unique<LimbTables>();
-  auto second = std::make_unique<LimbTables>();
-  PrimeTestState state;
+  PrimeTestState first;
+  PrimeTestState second;
   std::set<double> seen;
   for (float reading : {0.0f, 0.01f, 3600.5f, 43203.30078125f, 86399.99f}) {
     RandomGenerator a;
     RandomGenerator b;
     a.randomState = b.randomState = 0x3A5C17;
-    drawWitnesses(*first, state, a, reading);
-    drawWitnesses(*second, state, b, reading);
+    drawWitnesses(first.witnesses, first.witnessDigits, a, reading);
+    drawWitnesses(second.witnesses, second.witnessDigits, b, reading);
     EXPECT_EQ(a.randomState, b.randomState) << "reading " << reading;
     for (int i = 1; i <= WITNESS_COUNT; ++i) {
-      const auto slot = static_cast<std::size_t>(i);
-      const double w = first->witnesses[slot];
-      const double digits = first->witnessDigits[slot];
-      EXPECT_EQ(w, second->witnesses[slot]) << "reading " << reading << " witness " << i;
-      EXPECT_EQ(digits, second->witnessDigits[slot]) << "reading " << reading;
+      const double w = first.witnesses[i];
+      const double digits = first.witnessDigits[i];
+      EXPECT_EQ(w, second.witnesses[i]) << "reading " << reading << " witness " << i;
+      EXPECT_EQ(digits, second.witnessDigits[i]) << "reading " << reading;
       EXPECT_TRUE(digits >= 1 && digits <= 14) << "reading " << reading << " witness " << i;
       EXPECT_TRUE(w >= 2 && w < powerOfTen(static_cast<int>(digits)))
           << "reading " << reading << " witness " << i << " = " << w << " digits " << digits;
       seen.insert(w);
     }
     // Slots 0 and 26.. are not drawn into.
-    EXPECT_EQ(first->witnesses[0], 0);
-    EXPECT_EQ(first->witnesses[WITNESS_COUNT + 1], 0);
+    EXPECT_EQ(first.witnesses[0], 0);
+    EXPECT_EQ(first.witnesses[WITNESS_COUNT + 1], 0);
   }
   // Different readings give different witnesses (125 draws, nearly all distinct).
   EXPECT_GT(seen.size(), 100u);
@@ -78,17 +75,15 @@ TEST(Witnesses, DrawIsReproducibleAndKeepsItsRanges) {
 
 TEST(Witnesses, ConsecutivePassesWithOneReadingDrawAfresh) {
   // The generator state carries over, so the same clock reading gives a new set of witnesses.
-  auto tables = std::make_unique<LimbTables>();
-  PrimeTestState state;
+  WitnessSlots witnesses;
+  WitnessSlots witnessDigits;
   RandomGenerator generator;
-  drawWitnesses(*tables, state, generator, 100.25f);
-  const auto firstSet = tables->witnesses;
-  drawWitnesses(*tables, state, generator, 100.25f);
+  drawWitnesses(witnesses, witnessDigits, generator, 100.25f);
+  const WitnessSlots firstSet = witnesses;
+  drawWitnesses(witnesses, witnessDigits, generator, 100.25f);
   int same = 0;
   for (int i = 1; i <= WITNESS_COUNT; ++i) {
-    if (tables->witnesses[static_cast<std::size_t>(i)] == firstSet[static_cast<std::size_t>(i)]) {
-      ++same;
-    }
+    if (witnesses[i] == firstSet[i]) ++same;
   }
   EXPECT_LT(same, 5);
 }
@@ -108,31 +103,27 @@ TEST(Witnesses, LoadWritesTheUnreducedWitnessWithItsTopIndex) {
       {"100000000000007", 12345, 5, 0},          {"100000000000007", 2, 5, 0},
       {"1000000000000037", 1000000, 6, 1},
   };
-  auto tables = std::make_unique<LimbTables>();
-  PrimeTestState state;
+  auto s = std::make_unique<test::CandidateState>();
   for (const Case& c : cases) {
-    test::setUpCandidate(*tables, c.candidateText);
-    ASSERT_EQ(tables->limbWidth, c.width) << c.candidateText;
-    tables->witnesses[1] = c.witness;
-    tables->witnesses[2] = 7;
-    state.witnessIndex = 0;
-    loadWitness(*tables, state);
-    EXPECT_EQ(state.witnessIndex, 1);
-    ASSERT_EQ(tables->accumulatorTop, c.top) << "witness " << c.witness;
-    ASSERT_EQ(tables->powerChainTop, c.top) << "witness " << c.witness;
+    test::prepareCandidate(*s, mpz_class(c.candidateText));
+    const CandidateLimbs& limbs = s->limbs;
+    PrimeTestState& state = s->test;
+    ASSERT_EQ(limbs.limbWidth, c.width) << c.candidateText;
+    loadWitness(state.accumulator, state.powerChain, c.witness, limbs.limbWidth, limbs.limbBase);
+    ASSERT_EQ(state.accumulator.top, c.top) << "witness " << c.witness;
+    ASSERT_EQ(state.powerChain.top, c.top) << "witness " << c.witness;
     const mpz_class expected(std::to_string(static_cast<long long>(c.witness)));
-    EXPECT_EQ(test::limbsToMpz(tables->accumulator, c.top, tables->limbBase), expected)
-        << "witness " << c.witness << " limbs " << test::limbsText(tables->accumulator, c.top);
-    EXPECT_EQ(test::limbsToMpz(tables->powerChain, c.top, tables->limbBase), expected)
+    EXPECT_EQ(test::limbsToMpz(state.accumulator, limbs.limbBase), expected)
+        << "witness " << c.witness << " limbs " << test::limbsText(state.accumulator, c.top);
+    EXPECT_EQ(test::limbsToMpz(state.powerChain, limbs.limbBase), expected)
         << "witness " << c.witness;
-    for (int i = 0; i <= c.top; ++i) {
-      EXPECT_LT(tables->accumulator[static_cast<std::size_t>(i)], tables->limbBase);
-    }
-    // The next load takes the next slot.
-    loadWitness(*tables, state);
-    EXPECT_EQ(state.witnessIndex, 2);
-    EXPECT_EQ(tables->accumulatorTop, 0);
-    EXPECT_EQ(tables->accumulator[0], 7);
+    for (int i = 0; i <= c.top; ++i) EXPECT_LT(state.accumulator[i], limbs.limbBase);
+    // A one-limb witness loaded next writes its slot 0 and its top index.
+    loadWitness(state.accumulator, state.powerChain, 7, limbs.limbWidth, limbs.limbBase);
+    EXPECT_EQ(state.accumulator.top, 0);
+    EXPECT_EQ(state.accumulator[0], 7);
+    EXPECT_EQ(state.powerChain.top, 0);
+    EXPECT_EQ(state.powerChain[0], 7);
   }
 }
 

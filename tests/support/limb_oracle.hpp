@@ -1,29 +1,27 @@
-// GMP oracle for limb numbers: conversions between DecimalLimbs and mpz_class, and a candidate
-// set up from its decimal text the way the large search's set-up pass does it.
+// GMP oracle for limb numbers: conversions between DecimalLimbs and mpz_class, and failure
+// texts. Linked by the tests and the benchmarks.
 #pragma once
 
 #include <gmpxx.h>
 
 #include <string>
-#include <string_view>
 
 #include "limbs/decimal_limbs.hpp"
-#include "limbs/limb_tables.hpp"
+#include "limbs/limb_state.hpp"
 
 namespace primi::test {
 
 // The value of slots 0..top in base limbBase (slots may lie outside 0..limbBase-1).
 mpz_class limbsToMpz(const DecimalLimbs& t, int top, double limbBase);
+// The value of slots 0..t.top.
+mpz_class limbsToMpz(const DecimalLimbs& t, double limbBase);
 
-// Writes v (>= 0) as limbs of base limbBase, zeroes every slot above, returns the top index
-// (0 for v = 0).
-int mpzToLimbs(const mpz_class& v, DecimalLimbs& t, double limbBase);
+// Writes v (>= 0) as limbs of base limbBase, zeroes every slot above, sets t.top to the index
+// of the most significant limb (0 for v = 0) and returns it.
+int mpzToLimbs(DecimalLimbs& t, const mpz_class& v, double limbBase);
 
-// chooseLimbWidth, clearWorkTables and splitCandidateText on the given digits.
-void setUpCandidate(LimbTables& tables, std::string_view candidateText);
-
-// The candidate held in tables, as GMP sees it.
-mpz_class candidateMpz(const LimbTables& tables);
+// The candidate held in limbs, as GMP sees it.
+mpz_class candidateMpz(const CandidateLimbs& limbs);
 
 // The first slot that breaks the shape of a limb number with top index top: a slot 0..top
 // outside 0..limbBase-1 or a non-zero slot above top; -1 when there is none.

@@ -13,44 +13,46 @@ namespace {
 constexpr double TWO_POW_53 = 9007199254740992.0;
 }
 
-void referenceMultiplyLimbs(DecimalLimbs& work, const DecimalLimbs& row, int rowTop,
-                            const DecimalLimbs& col, int colTop, double limbBase) {
+void referenceMultiplyLimbs(DecimalLimbs& work, const DecimalLimbs& row, const DecimalLimbs& col,
+                            double limbBase) {
+  const int rowTop = row.top;
+  const int colTop = col.top;
   PRIMI_ASSERT(&work != &row && &work != &col);
   PRIMI_ASSERT(rowTop >= 0 && colTop >= 0);
-  PRIMI_ASSERT(static_cast<std::size_t>(rowTop + colTop + 1) < LIMB_SLOTS);
-  for (int i = 0; i <= rowTop + colTop + 1; ++i) {
-    PRIMI_ASSERT(work[static_cast<std::size_t>(i)] == 0);
-  }
+  PRIMI_ASSERT(rowTop + colTop + 1 < LIMB_SLOTS);
+  for (int i = 0; i <= rowTop + colTop + 1; ++i) PRIMI_ASSERT(work[i] == 0);
 
   for (int r = 0; r <= rowTop; ++r) {
-    const double rowLimb = row[static_cast<std::size_t>(r)];
+    const double rowLimb = row[r];
     double carry = 0;
     for (int c = 0; c <= colTop; ++c) {
-      double& slot = work[static_cast<std::size_t>(r + c)];
-      const double t = slot + rowLimb * col[static_cast<std::size_t>(c)] + carry;
+      double& slot = work[r + c];
+      const double t = slot + rowLimb * col[c] + carry;
       PRIMI_ASSERT(t >= 0 && t < TWO_POW_53);
       carry = std::floor(t / limbBase);
       slot = t - carry * limbBase;
     }
     // A store, not an addition: no earlier row reached this slot, and the next row adds into it.
-    work[static_cast<std::size_t>(r + colTop + 1)] = carry;
+    work[r + colTop + 1] = carry;
   }
+  work.top = rowTop + colTop + 1;
 }
 
-int referenceReductionStep(DecimalLimbs& table, int p, const Modulus& n) {
-  const int cT = n.top;
-  const double base = n.limbBase;
+int referenceReductionStep(DecimalLimbs& value, int p, const DecimalLimbs& candidate,
+                           double limbBase) {
+  const int cT = candidate.top;
+  const double base = limbBase;
   // The candidate lies below (c + 1) x base^cT, so dividing by c + 1 never gives too large a q.
-  const double divisorEstimate = n.limbs[static_cast<std::size_t>(cT)] + 1;
-  PRIMI_ASSERT(p >= cT + 1 && static_cast<std::size_t>(p) < LIMB_SLOTS);
+  const double divisorEstimate = candidate[cT] + 1;
+  PRIMI_ASSERT(p >= cT + 1 && p < LIMB_SLOTS);
 
   // One-limb dividend when slot p alone reaches the divisor; else slots p and p - 1 together,
   // and the candidate's top limb then lies under slot p - 1.
-  const double top = table[static_cast<std::size_t>(p)];
+  const double top = value[p];
   double dividend = top;
   int shift = cT;
   if (top < divisorEstimate) {
-    dividend = top * base + table[static_cast<std::size_t>(p - 1)];
+    dividend = top * base + value[p - 1];
     shift = cT + 1;
   }
   PRIMI_ASSERT(dividend >= 0 && dividend < TWO_POW_53);
@@ -62,46 +64,43 @@ int referenceReductionStep(DecimalLimbs& table, int p, const Modulus& n) {
   double carry = 0;
   const int low = p - shift;
   for (int j = 0; j <= cT; ++j) {
-    const double u = n.limbs[static_cast<std::size_t>(j)] * q + carry;
+    const double u = candidate[j] * q + carry;
     PRIMI_ASSERT(u >= 0 && u < TWO_POW_53);
     carry = std::floor(u / base);
     const double r = u - carry * base;
-    double& slot = table[static_cast<std::size_t>(low + j)];
+    double& slot = value[low + j];
     if (slot < r) {
       PRIMI_ASSERT(low + j + 1 <= p);
       slot += base;
-      table[static_cast<std::size_t>(low + j + 1)] -= 1;
+      value[low + j + 1] -= 1;
     }
     slot -= r;
   }
-  table[static_cast<std::size_t>(p)] -= carry;
+  value[p] -= carry;
 
   // Every slot touched is a limb again: no step makes the value negative.
-  for (int i = low; i <= p; ++i) {
-    PRIMI_ASSERT(table[static_cast<std::size_t>(i)] >= 0 &&
-                 table[static_cast<std::size_t>(i)] < base);
-  }
+  for (int i = low; i <= p; ++i) PRIMI_ASSERT(value[i] >= 0 && value[i] < base);
   return shift;
 }
 
-int referenceReduceModCandidate(DecimalLimbs& table, int t, const Modulus& n) {
-  const int cT = n.top;
-  const double c = n.limbs[static_cast<std::size_t>(cT)];
+int referenceReduceModCandidate(DecimalLimbs& value, const DecimalLimbs& candidate,
+                                double limbBase) {
+  const int cT = candidate.top;
+  const int t = value.top;
+  const double c = candidate[cT];
   PRIMI_ASSERT(cT >= 1 && c >= 1);
-  PRIMI_ASSERT(t >= 0 && static_cast<std::size_t>(t) < LIMB_SLOTS);
+  PRIMI_ASSERT(t >= 0 && t < LIMB_SLOTS);
 
   int shift = cT + 1;  // what a reduction that makes no step returns
   // Walk: clear every slot above cT, working a position again until its limb is 0.
   int p = t;
   while (p >= cT + 1) {
-    shift = referenceReductionStep(table, p, n);
-    if (table[static_cast<std::size_t>(p)] == 0) --p;
+    shift = referenceReductionStep(value, p, candidate, limbBase);
+    if (value[p] == 0) --p;
   }
   // Trim: bring the limb at cT down to c at most, so the value is below 2N.
   if (t >= cT) {
-    while (table[static_cast<std::size_t>(cT)] > c) {
-      shift = referenceReductionStep(table, cT + 1, n);
-    }
+    while (value[cT] > c) shift = referenceReductionStep(value, cT + 1, candidate, limbBase);
   }
   return shift;
 }

@@ -10,16 +10,19 @@
 
 namespace primi::test {
 
-// Row by row: t = work + row x col + carry, one floor division per limb product.
-void referenceMultiplyLimbs(DecimalLimbs& work, const DecimalLimbs& row, int rowTop,
-                            const DecimalLimbs& col, int colTop, double limbBase);
+// Row by row: t = work + row x col + carry, one floor division per limb product; work.top =
+// row.top + col.top + 1.
+void referenceMultiplyLimbs(DecimalLimbs& work, const DecimalLimbs& row, const DecimalLimbs& col,
+                            double limbBase);
 
 // One step at position p; returns the shift h of its estimate.
-int referenceReductionStep(DecimalLimbs& table, int p, const Modulus& n);
+int referenceReductionStep(DecimalLimbs& value, int p, const DecimalLimbs& candidate,
+                           double limbBase);
 
-// The walk from t down to n.top + 1, then the trim; returns the shift of the last step, or
-// n.top + 1 when no step was made.
-int referenceReduceModCandidate(DecimalLimbs& table, int t, const Modulus& n);
+// The walk from value.top down to candidate.top + 1, then the trim; returns the shift of the
+// last step, or candidate.top + 1 when no step was made.
+int referenceReduceModCandidate(DecimalLimbs& value, const DecimalLimbs& candidate,
+                                double limbBase);
 
 // Trial division of every odd candidate by 3, 5, 7, ... up to its square root, one division
 // at a time, printing the prime lines.

@@ -1,0 +1,27 @@
+// The probable-prime test's part of the large search's set-up pass.
+#include "primetest/prime_test_set_up.hpp"
+
+#include "limits.hpp"
+#include "primetest/exponent.hpp"
+#include "primetest/witnesses.hpp"
+
+namespace primi {
+
+void clearTestTables(PrimeTestState& test) {
+  // Bits 0..500 only: every bit that the exponentiation reads is written by the listing first.
+  for (int i = 0; i < LIMB_SLOTS; ++i) test.exponentBits[i] = 0;
+  test.oddPart.slots.fill(0);
+  test.powerChain.slots.fill(0);
+  test.accumulator.slots.fill(0);
+  test.accumulator.top = 0;
+  test.powerChain.top = 0;
+}
+
+void setUpPrimeTest(PrimeTestState& test, RandomGenerator& generator, const CandidateLimbs& limbs,
+                    float clockReading) {
+  clearTestTables(test);
+  drawWitnesses(test.witnesses, test.witnessDigits, generator, clockReading);
+  prepareExponent(test, limbs);
+}
+
+}  // namespace primi
