@@ -1,8 +1,12 @@
-// Trial division of every odd candidate by 3, 5, 7, ... up to its square root, in doubles.
+// Trial division of every odd candidate by the odd primes up to its square root, in doubles.
 #include "smallsearch/small_search.hpp"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
 
 #include "checks.hpp"
 #include "texts/dialogue_texts.hpp"
@@ -31,20 +35,25 @@ bool isWhole(double q) {
 #endif
 }
 
-// True when no odd divisor from 3 up to floor(sqrt(n)) divides the odd n. With SSE2 the
-// divisions are made four at a time (two per instruction) in rising order: a block holding a
-// divisor ends the candidate, as its first divisor would, and the divisions past it in the
-// block change nothing. The divisors the blocks leave are tried one at a time.
-bool hasNoOddDivisor(double trialCandidate) {
-  const double divisorLimit = std::floor(std::sqrt(trialCandidate));
-  double trialDivisor = 3;
+// True when no prime of `primes` up to divisorLimit divides the odd trialCandidate; `primes`
+// holds every odd prime up to divisorLimit, rising. A composite number has a prime divisor up
+// to its square root, so this is the answer of every odd divisor. With SSE2 the divisions are
+// made four at a time (two per instruction) in rising order: a block holding a divisor ends the
+// candidate, as its first divisor would, and the divisions past it in the block change nothing.
+// The primes the blocks leave are tried one at a time.
+bool hasNoPrimeDivisor(double trialCandidate, double divisorLimit,
+                       const std::vector<std::uint32_t>& primes) {
+  const auto limit = static_cast<std::uint32_t>(divisorLimit);
+  const std::uint32_t* prime = primes.data();
+  const std::uint32_t* const end = prime + primes.size();
 #if defined(__SSE2__) && !defined(PRIMI_PLAIN_KERNELS)
   const __m128d candidate = _mm_set1_pd(trialCandidate);
   const __m128d shift = _mm_set1_pd(WHOLE_TEST_SHIFT);
-  const __m128d eight = _mm_set1_pd(8);
-  __m128d low = _mm_set_pd(5, 3);   // the lanes hold 3 and 5
-  __m128d high = _mm_set_pd(9, 7);  // and 7 and 9
-  for (; trialDivisor + 6 <= divisorLimit; trialDivisor += 8) {
+  for (; end - prime >= 4 && prime[3] <= limit; prime += 4) {
+    // Every prime is below 2^31, so the signed conversion is exact.
+    const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(prime));
+    const __m128d low = _mm_cvtepi32_pd(four);
+    const __m128d high = _mm_cvtepi32_pd(_mm_srli_si128(four, 8));
     // isWhole on every lane.
     const __m128d lowQuotients = _mm_div_pd(candidate, low);
     const __m128d highQuotients = _mm_div_pd(candidate, high);
@@ -53,37 +62,55 @@ bool hasNoOddDivisor(double trialCandidate) {
     const __m128d highWhole =
         _mm_cmpeq_pd(_mm_sub_pd(_mm_add_pd(highQuotients, shift), shift), highQuotients);
     if (_mm_movemask_pd(_mm_or_pd(lowWhole, highWhole)) != 0) return false;
-    low = _mm_add_pd(low, eight);
-    high = _mm_add_pd(high, eight);
   }
 #endif
-  for (; trialDivisor <= divisorLimit; trialDivisor += 2) {
-    if (isWhole(trialCandidate / trialDivisor)) return false;
+  for (; prime != end && *prime <= limit; ++prime) {
+    if (isWhole(trialCandidate / static_cast<double>(*prime))) return false;
   }
   return true;
 }
 
 }  // namespace
 
-void smallSearch(Console& console, double candidateValue, double& listedCount,
-                 double requestedCount) {
+void smallSearch(Console& console, const SmallPrimeTable& table, double candidateValue,
+                 double& listedCount, double requestedCount) {
   PRIMI_ASSERT(candidateValue >= 3 && std::fmod(candidateValue, 2) == 1);
   PRIMI_ASSERT(requestedCount >= 1 && std::floor(requestedCount) == requestedCount);
   // After the line for 2 with a request of one prime, that line is the whole list.
   if (listedCount == requestedCount) return;
+  // The divisors: the table, until a candidate's square root reaches its bound; from then on a
+  // copy of it that is sieved on as far as the candidates need (twice as far at each time).
+  const SmallPrimeTable* divisors = &table;
+  SmallPrimeTable extended;
   double trialCandidate = candidateValue - 2;
   for (;;) {
     listedCount += 1;
-    do {
+    for (;;) {
       trialCandidate += 2;
       PRIMI_ASSERT(trialCandidate < EXACT_INTEGER_LIMIT);
-    } while (!hasNoOddDivisor(trialCandidate));
+      const double divisorLimit = std::floor(std::sqrt(trialCandidate));
+      if (divisorLimit >= static_cast<double>(divisors->bound)) {
+        if (divisors == &table) {
+          extended = table;
+          divisors = &extended;
+        }
+        const auto needed = static_cast<std::uint64_t>(divisorLimit) + 1;
+        extendSmallPrimes(extended,
+                          std::min(SMALL_PRIME_CEILING, std::max(needed, 2 * extended.bound)));
+      }
+      if (hasNoPrimeDivisor(trialCandidate, divisorLimit, divisors->primes)) break;
+    }
     console.printNumber(listedCount, PrintEnd::Stay);
     console.printText(SMALL_PRIME_FRAME, PrintEnd::Stay);
     console.printNumber(trialCandidate, PrintEnd::Stay);
     console.printText(PRIME_MARK, PrintEnd::LineEnd);
     if (listedCount == requestedCount) return;
   }
+}
+
+void smallSearch(Console& console, double candidateValue, double& listedCount,
+                 double requestedCount) {
+  smallSearch(console, smallPrimeTable(), candidateValue, listedCount, requestedCount);
 }
 
 }  // namespace primi

@@ -2,11 +2,18 @@
 #pragma once
 
 #include "console/console.hpp"
+#include "smallprimes/small_primes.hpp"
 
 namespace primi {
 
 // Lists primes from the odd candidateValue (at least 3) by trial division in doubles, numbering
 // them after listedCount, until listedCount equals requestedCount (a whole number of at least 1).
+// The divisors are the odd primes up to each candidate's square root: those of `table`, and
+// past its bound primes sieved on for this list.
+void smallSearch(Console& console, const SmallPrimeTable& table, double candidateValue,
+                 double& listedCount, double requestedCount);
+
+// The same with the program's table of small primes.
 void smallSearch(Console& console, double candidateValue, double& listedCount,
                  double requestedCount);
 

@@ -2,7 +2,10 @@
 // the screen and the same count for many starts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
@@ -31,11 +34,21 @@ Listing list(Search search, double start, double listedCount, double requestedCo
   return result;
 }
 
-void expectSameListing(double start, double listedCount, double requestedCount) {
-  const Listing fast = list(smallSearch, start, listedCount, requestedCount);
+// The program's search with the program's table, or with the table `divisors` when given.
+void expectSameListing(double start, double listedCount, double requestedCount,
+                       const SmallPrimeTable* divisors = nullptr) {
+  const auto search = [divisors](Console& console, double value, double& listed, double requested) {
+    if (divisors == nullptr) {
+      smallSearch(console, value, listed, requested);
+    } else {
+      smallSearch(console, *divisors, value, listed, requested);
+    }
+  };
+  const Listing fast = list(search, start, listedCount, requestedCount);
   const Listing reference = list(test::referenceSmallSearch, start, listedCount, requestedCount);
   ASSERT_EQ(fast.screen, reference.screen)
-      << "start=" << start << " listed=" << listedCount << " requested=" << requestedCount;
+      << "start=" << start << " listed=" << listedCount << " requested=" << requestedCount
+      << " table bound=" << (divisors == nullptr ? 0 : divisors->bound);
   ASSERT_EQ(fast.listed, reference.listed) << "start=" << start;
 }
 
@@ -81,6 +94,42 @@ TEST(SmallSearchDifferential, RandomStartsOfEveryLength) {
   // The top of the dialogue's range and a little past it: 999999999989 is the last prime
   // below 10^12.
   expectSameListing(999999999959, 0, 3);
+}
+
+TEST(SmallSearchDifferential, SmallTablesSievedOnPastTheirBound) {
+  // With a table far smaller than the program's, the candidates soon pass the square of its
+  // bound and the search sieves on: every list must stay the reference's, around the squares
+  // of the table's primes, of its bound and of the bounds the extension doubles to.
+  for (std::uint64_t bound : {5ull, 6ull, 12ull, 100ull, 1000ull}) {
+    const SmallPrimeTable table = sieveSmallPrimes(bound);
+    std::vector<double> roots(table.primes.begin(), table.primes.end());
+    for (double b = static_cast<double>(bound); b < 20000; b *= 2) roots.push_back(b);
+    for (double root : roots) {
+      const double square = root * root;
+      expectSameListing(oddFrom(std::max(3.0, square - 40)), 0, 12, &table);
+      if (HasFatalFailure()) return;
+    }
+    // Long lists that go through several extensions, and one far past the table.
+    expectSameListing(3, 0, 1500, &table);
+    const double b = static_cast<double>(bound);
+    expectSameListing(oddFrom(std::max(3.0, b * b - 100)), 0, 1000, &table);
+    expectSameListing(99999001, 0, 40, &table);
+    if (HasFatalFailure()) return;
+  }
+}
+
+TEST(SmallSearchDifferential, StartsThatAreSmallMultiplesOfTablePrimes) {
+  // A start that a table prime divides, a few times that prime, that prime's square, and the
+  // largest primes of the program's table, whose squares lie just below 2^40.
+  const std::vector<std::uint32_t>& primes = smallPrimeTable().primes;
+  for (std::size_t k : {0ul, 1ul, 2ul, 3ul, 100ul, 5000ul, primes.size() - 2, primes.size() - 1}) {
+    const double p = primes[k];
+    for (double multiple : {1.0, 3.0, 5.0, 7.0, 11.0, 101.0, p}) {
+      const double start = p * multiple;
+      expectSameListing(start, 0, start > 1e11 ? 1 : 4);
+      if (HasFatalFailure()) return;
+    }
+  }
 }
 
 }  // namespace

@@ -116,6 +116,20 @@ TEST(SmallSearch, AgreesWithGmpNextPrime) {
     const int starts = digits <= 9 ? 20 : 4;
     for (int i = 0; i < starts; ++i) check(pick(rng) | 1, 2);
   }
+  // Across 10^12 and on past it; first candidates ending in 5.
+  check(999999999989, 4);
+  check(1000000000001, 3);
+  check(100000000005, 2);
+  check(999999999995, 2);
+  // The squares and the product of the two largest primes of the table lie just below 2^40:
+  // each has no divisor but the table's last primes. Past 2^40 the search sieves on.
+  const std::uint64_t p = 1048573;
+  const std::uint64_t q = 1048571;
+  check(q * q - 2, 2);
+  check(q * p - 2, 2);
+  check(p * p - 2, 2);
+  check((std::uint64_t{1} << 40) - 61, 4);
+  check((std::uint64_t{1} << 40) + 1, 3);
 }
 
 }  // namespace

@@ -1,0 +1,76 @@
+// A segmented sieve of Eratosthenes over the odd numbers.
+#include "smallprimes/small_primes.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "checks.hpp"
+
+namespace primi {
+
+namespace {
+
+// Odd numbers per segment: a segment's flags fit the level-1 cache.
+constexpr std::uint64_t SEGMENT_ODDS = 16384;
+
+// Sieves [table.bound, to) segment by segment; every prime it needs is in the table already.
+void sieveUpTo(SmallPrimeTable& table, std::uint64_t to) {
+  PRIMI_ASSERT(to <= table.bound * table.bound);
+  std::array<bool, SEGMENT_ODDS> composite{};
+  std::uint64_t low = table.bound | 1;  // the segment's first odd number
+  while (low < to) {
+    const std::uint64_t high = std::min(low + 2 * SEGMENT_ODDS, to);  // past the segment
+    composite.fill(false);
+    // Primes appended below are above the old bound, so their squares are at least `to`.
+    for (std::size_t k = 0; k < table.primes.size(); ++k) {
+      const std::uint64_t p = table.primes[k];
+      if (p * p >= high) break;
+      std::uint64_t multiple = std::max(p * p, (low + p - 1) / p * p);
+      if (multiple % 2 == 0) multiple += p;  // odd multiples only
+      for (; multiple < high; multiple += 2 * p) composite[(multiple - low) / 2] = true;
+    }
+    // Every odd number of the segment is written; only the primes advance the end.
+    std::size_t end = table.primes.size();
+    table.primes.resize(end + (high - low + 1) / 2);
+    for (std::uint64_t n = low; n < high; n += 2) {
+      table.primes[end] = static_cast<std::uint32_t>(n);
+      end += composite[(n - low) / 2] ? 0 : 1;
+    }
+    table.primes.resize(end);
+    low = high | 1;
+  }
+  table.bound = to;
+}
+
+// More than the number of primes below x: x / (ln x - 1.1) bounds it from x = 60184 on, and
+// below that x / 4 + 8 does.
+double primeCountAbove(std::uint64_t x) {
+  const double v = static_cast<double>(x);
+  return v < 60184 ? v / 4 + 8 : v / (std::log(v) - 1.1);
+}
+
+}  // namespace
+
+void extendSmallPrimes(SmallPrimeTable& table, std::uint64_t newBound) {
+  PRIMI_ASSERT(newBound <= SMALL_PRIME_CEILING);
+  // Room for every prime below newBound and one segment of odd numbers, so that the table
+  // grows in one allocation.
+  table.primes.reserve(static_cast<std::size_t>(primeCountAbove(newBound)) + SEGMENT_ODDS);
+  while (table.bound < newBound) {
+    sieveUpTo(table, std::min(newBound, table.bound * table.bound));
+  }
+}
+
+SmallPrimeTable sieveSmallPrimes(std::uint64_t bound) {
+  SmallPrimeTable table;
+  extendSmallPrimes(table, bound);
+  return table;
+}
+
+const SmallPrimeTable& smallPrimeTable() {
+  static const SmallPrimeTable table = sieveSmallPrimes(SMALL_PRIME_BOUND);
+  return table;
+}
+
+}  // namespace primi
