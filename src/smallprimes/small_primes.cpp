@@ -14,18 +14,39 @@ namespace {
 // Odd numbers per segment: a segment's flags fit the level-1 cache.
 constexpr std::uint64_t SEGMENT_ODDS = 16384;
 
+// The multiples of 3, 5, 7, 11 and 13 repeat over the odd numbers with a period of 15015 odd
+// numbers: each segment starts as a copy of that pattern, and only larger primes cross off.
+constexpr std::array<std::uint64_t, 5> PATTERN_PRIMES{3, 5, 7, 11, 13};
+constexpr std::uint64_t PATTERN_PERIOD = 3 * 5 * 7 * 11 * 13;
+
+// Flag i: whether the odd number 2i + 1 is a multiple of a pattern prime, for one period and
+// one segment more, so that any segment is one copy out of it.
+using Pattern = std::array<bool, PATTERN_PERIOD + SEGMENT_ODDS>;
+
+void makePattern(Pattern& pattern) {
+  pattern.fill(false);
+  for (std::uint64_t p : PATTERN_PRIMES) {
+    for (std::uint64_t i = p / 2; i < pattern.size(); i += p) pattern[i] = true;
+  }
+}
+
 // Sieves [table.bound, to) segment by segment; every prime it needs is in the table already.
-void sieveUpTo(SmallPrimeTable& table, std::uint64_t to) {
+void sieveUpTo(SmallPrimeTable& table, std::uint64_t to, const Pattern& pattern) {
   PRIMI_ASSERT(to <= table.bound * table.bound);
   std::array<bool, SEGMENT_ODDS> composite{};
   std::uint64_t low = table.bound | 1;  // the segment's first odd number
   while (low < to) {
     const std::uint64_t high = std::min(low + 2 * SEGMENT_ODDS, to);  // past the segment
-    composite.fill(false);
+    const auto from = pattern.begin() + static_cast<long>((low / 2) % PATTERN_PERIOD);
+    std::copy(from, from + SEGMENT_ODDS, composite.begin());
+    for (std::uint64_t p : PATTERN_PRIMES) {
+      if (p >= low && p < high) composite[(p - low) / 2] = false;  // a pattern prime itself
+    }
     // Primes appended below are above the old bound, so their squares are at least `to`.
     for (std::size_t k = 0; k < table.primes.size(); ++k) {
       const std::uint64_t p = table.primes[k];
       if (p * p >= high) break;
+      if (p <= PATTERN_PRIMES.back()) continue;
       std::uint64_t multiple = std::max(p * p, (low + p - 1) / p * p);
       if (multiple % 2 == 0) multiple += p;  // odd multiples only
       for (; multiple < high; multiple += 2 * p) composite[(multiple - low) / 2] = true;
@@ -54,11 +75,14 @@ double primeCountAbove(std::uint64_t x) {
 
 void extendSmallPrimes(SmallPrimeTable& table, std::uint64_t newBound) {
   PRIMI_ASSERT(newBound <= SMALL_PRIME_CEILING);
+  if (table.bound >= newBound) return;
   // Room for every prime below newBound and one segment of odd numbers, so that the table
   // grows in one allocation.
   table.primes.reserve(static_cast<std::size_t>(primeCountAbove(newBound)) + SEGMENT_ODDS);
+  Pattern pattern;
+  makePattern(pattern);
   while (table.bound < newBound) {
-    sieveUpTo(table, std::min(newBound, table.bound * table.bound));
+    sieveUpTo(table, std::min(newBound, table.bound * table.bound), pattern);
   }
 }
 
