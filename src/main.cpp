@@ -4,6 +4,7 @@
 #include "console/console.hpp"
 #include "dialogue/dialogue.hpp"
 #include "largesearch/large_search.hpp"
+#include "terminal/exit_status.hpp"
 #include "terminal/open_console.hpp"
 
 int main() {
@@ -13,5 +14,8 @@ int main() {
   std::unique_ptr<primi::ConsoleIo> io = primi::openConsole();
   primi::Console console(*io);
   primi::runDialogue(console, *dialogue, *search);
-  return 0;  // leaving main destroys io, which restores the terminal
+  io->finish();
+  const primi::IoFault fault = io->fault();
+  io.reset();  // restores the terminal before anything is said about the end
+  return primi::exitStatusOf(fault);
 }

@@ -36,9 +36,12 @@ class Console {
   // Seconds since midnight to the hundredth, as the nearest 32-bit float.
   float clockSeconds();
 
-  // Ends the dialogue: nothing is printed and no key is awaited; main then returns 0.
+  // Ends the dialogue: nothing is printed and no key is awaited; main then returns.
   void endProgram();
-  bool ended() const { return ended_; }
+  // True once the program is to end: the dialogue has ended, the input is over, or the output
+  // has gone (a closed pipe, a vanished terminal, a failed write). The searches check it after
+  // every line, the dialogue after every list.
+  bool ended() const { return ended_ || io_.fault().outputGone(); }
 
   // Characters already written on the current line, 0 to CONSOLE_WIDTH.
   int lineFill() const { return lineFill_; }

@@ -173,7 +173,9 @@ bool askAnotherList(Console& console, DialogueState& dialogue) {
   std::optional<std::string> answer = console.askText(ANOTHER_LIST_PROMPT, PromptMark::Question);
   if (!answer) return false;
   dialogue.repeatAnswer = std::move(*answer);
-  return dialogue.repeatAnswer == "S" || dialogue.repeatAnswer == "s";
+  if (dialogue.repeatAnswer == "S" || dialogue.repeatAnswer == "s") return true;
+  console.endProgram();
+  return false;
 }
 
 }  // namespace
@@ -188,9 +190,9 @@ void runDialogue(Console& console, DialogueState& dialogue, LargeSearchState& se
     if (!askStartingNumber(console, dialogue)) return;
     if (!askCount(console, dialogue)) return;
     listPrimes(console, dialogue, search);
-    if (!askAnotherList(console, dialogue)) break;
+    if (console.ended()) return;
+    if (!askAnotherList(console, dialogue)) return;
   }
-  if (!console.ended()) console.endProgram();
 }
 
 }  // namespace primi

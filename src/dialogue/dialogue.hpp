@@ -19,8 +19,8 @@ struct DialogueState {
   std::string repeatAnswer;
 };
 
-// Runs lists until the user declines another one or the input ends; then returns (main
-// restores the terminal and returns 0).
+// Runs lists until the user declines another one, the input ends or the output has gone; then
+// returns with the console ended (main restores the terminal and returns the exit status).
 void runDialogue(Console& console, DialogueState& dialogue, LargeSearchState& search);
 
 }  // namespace primi

@@ -32,7 +32,7 @@ void largeSearch(Console& console, LargeSearchState& state, std::string& candida
       state.primeCount += 1;
       printPrimeLine(console, state.primeCount, candidateText);
       if (state.primeCount == requestedCount) return;  // the last candidate is not stepped
-      // A console that has ended shows nothing more: the list would go on for nobody.
+      // Nobody sees the list any more (the output has gone): it would go on for nobody.
       if (console.ended()) return;
     }
     stepCandidate(state.limbs.candidate, state.limbs.limbBase);

@@ -105,6 +105,8 @@ void smallSearch(Console& console, const SmallPrimeTable& table, double candidat
     console.printNumber(trialCandidate, PrintEnd::Stay);
     console.printText(PRIME_MARK, PrintEnd::LineEnd);
     if (listedCount == requestedCount) return;
+    // Nobody sees the list any more (the output has gone): it would go on for nobody.
+    if (console.ended()) return;
   }
 }
 

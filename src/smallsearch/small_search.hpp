@@ -7,9 +7,9 @@
 namespace primi {
 
 // Lists primes from the odd candidateValue (at least 3) by trial division in doubles, numbering
-// them after listedCount, until listedCount equals requestedCount (a whole number of at least 1).
-// The divisors are the odd primes up to each candidate's square root: those of `table`, and
-// past its bound primes sieved on for this list.
+// them after listedCount, until listedCount equals requestedCount (a whole number of at least 1)
+// or the console has ended. The divisors are the odd primes up to each candidate's square root:
+// those of `table`, and past its bound primes sieved on for this list.
 void smallSearch(Console& console, const SmallPrimeTable& table, double candidateValue,
                  double& listedCount, double requestedCount);
 

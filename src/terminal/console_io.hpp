@@ -15,6 +15,17 @@ struct TimeOfDay {
   int hundredths = 0;
 };
 
+// How the exchange with the outside has failed, if it has. A closed output (the reader of a
+// pipe has gone) is a quiet end; a failed write or read is an error to report.
+struct IoFault {
+  enum class Kind { None, OutputClosed, WriteFailed, ReadFailed };
+  Kind kind = Kind::None;
+  int error = 0;  // errno of the failing call
+
+  // True when nothing more can be shown: the dialogue and the lists must end.
+  bool outputGone() const { return kind == Kind::OutputClosed || kind == Kind::WriteFailed; }
+};
+
 // Backends: the real terminal (raw mode and a line editor), a plain stream (pipes and files),
 // and the scripted console of the tests. All text crossing this seam is code page 850; a
 // backend converts to and from the outside encoding.
@@ -42,6 +53,13 @@ class ConsoleIo {
   virtual void clear() = 0;
 
   virtual TimeOfDay timeOfDay() = 0;
+
+  // The first failure of the output or the input so far. Once the output has gone a backend
+  // writes nothing more and its reads give the end of input.
+  virtual IoFault fault() const { return {}; }
+
+  // Writes whatever is still held; the fault then tells how the run ended.
+  virtual void finish() {}
 };
 
 }  // namespace primi

@@ -43,6 +43,7 @@ std::optional<Key> KeyReader::next() {
     const ssize_t n = readRetrying(fd_, buffer_.data(), buffer_.size());
     if (n <= 0) {
       ended_ = true;
+      if (n < 0) readError_ = errno;
       decoder_.timeOut();  // a sequence cut by the end still counts as its key
       continue;
     }

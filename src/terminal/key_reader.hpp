@@ -22,6 +22,8 @@ class KeyReader {
   // Blocks for the next key press; nothing at end of input or on a read error. Bytes read
   // ahead stay buffered for the next call, so keys typed early are not lost.
   std::optional<Key> next();
+  // The errno of a failed read (the terminal has gone, EIO); 0 after a plain end of input.
+  int readError() const { return readError_; }
 
  private:
   int fd_;
@@ -31,6 +33,7 @@ class KeyReader {
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
   bool ended_ = false;
+  int readError_ = 0;
 };
 
 }  // namespace primi

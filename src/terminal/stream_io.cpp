@@ -1,7 +1,8 @@
 // The console over plain streams: LF-ended lines, byte keys, form feed or ANSI clearing.
 #include "terminal/stream_io.hpp"
 
-#include <unistd.h>
+#include <cerrno>
+#include <utility>
 
 #include "limits.hpp"
 #include "terminal/fd_io.hpp"
@@ -10,8 +11,13 @@
 
 namespace primi {
 
-StreamIo::StreamIo(int inFd, int outFd, Charset charset, bool outputIsTerminal)
-    : inFd_(inFd), charset_(charset), outputIsTerminal_(outputIsTerminal), out_(outFd, charset) {}
+StreamIo::StreamIo(int inFd, int outFd, Charset charset, bool outputIsTerminal,
+                   MillisecondClock clock)
+    : inFd_(inFd),
+      charset_(charset),
+      outputIsTerminal_(outputIsTerminal),
+      out_(outFd, charset, outputIsTerminal ? OutputFlush::AtLineEnd : OutputFlush::InBlocks,
+           std::move(clock)) {}
 
 namespace {
 
@@ -35,13 +41,23 @@ void StreamIo::write(std::string_view text) {
   } else {
     out_.write(text);
   }
-  endIfOutputClosed();
 }
 
-void StreamIo::endIfOutputClosed() {
-  // Nobody can see the dialogue any more, and a list may be endless: end as endProgram
-  // would, with status 0. There is no terminal to restore on this backend.
-  if (out_.closed()) _exit(0);
+bool StreamIo::readyToRead() {
+  out_.flush();
+  // Nobody can see an answer any more: the dialogue ends as at the end of input.
+  return out_.error() == 0 && readError_ == 0;
+}
+
+IoFault StreamIo::fault() const {
+  if (out_.error() == EPIPE) return {IoFault::Kind::OutputClosed, EPIPE};
+  if (out_.error() != 0) return {IoFault::Kind::WriteFailed, out_.error()};
+  if (readError_ != 0) return {IoFault::Kind::ReadFailed, readError_};
+  return {};
+}
+
+void StreamIo::finish() {
+  out_.flush();
 }
 
 std::optional<unsigned char> StreamIo::peekByte() {
@@ -49,7 +65,8 @@ std::optional<unsigned char> StreamIo::peekByte() {
     if (inputEnded_) return std::nullopt;
     const ssize_t n = readRetrying(inFd_, inBuffer_.data(), inBuffer_.size());
     if (n <= 0) {
-      inputEnded_ = true;  // a read error ends the input as end of file does
+      inputEnded_ = true;
+      if (n < 0) readError_ = errno;  // reported as a failure, not a quiet end
       return std::nullopt;
     }
     inPos_ = 0;
@@ -70,8 +87,7 @@ void StreamIo::takeChar(char c, std::string& line) {
 }
 
 std::optional<std::string> StreamIo::readLine(int /*column*/) {
-  out_.flush();
-  endIfOutputClosed();
+  if (!readyToRead()) return std::nullopt;
   std::string line;
   Utf8Decoder decoder;
   auto takeByte = [&](unsigned char b) {
@@ -106,8 +122,7 @@ std::optional<std::string> StreamIo::readLine(int /*column*/) {
 }
 
 bool StreamIo::readKey() {
-  out_.flush();
-  endIfOutputClosed();
+  if (!readyToRead()) return false;
   std::optional<unsigned char> b = nextByte();
   if (b && skipLf_ && *b == '\n') b = nextByte();
   skipLf_ = false;
@@ -130,7 +145,6 @@ bool StreamIo::readKey() {
 
 void StreamIo::clear() {
   out_.write(outputIsTerminal_ ? CLEAR_SCREEN : CLEAR_ON_STREAM);
-  endIfOutputClosed();
 }
 
 TimeOfDay StreamIo::timeOfDay() {

@@ -10,19 +10,22 @@
 #include "terminal/codepage.hpp"
 #include "terminal/console_io.hpp"
 #include "terminal/output_buffer.hpp"
+#include "terminal/system_clock.hpp"
 
 namespace primi {
 
 // Lines end at LF (a CR before it is dropped); input is decoded from the charset to CP850 and a
 // line keeps its first INPUT_LINE_MAX characters. Nothing is echoed here: the console writes
-// the echo. Output is converted, buffered and written at every line end and before every read;
-// to a terminal, control bytes in it are shown as '?'. When the output has gone (the reader
-// of the pipe has left) the program ends at once with status 0.
+// the echo. Output is converted and buffered: to a terminal it is written at every line end,
+// and control bytes in it are shown as '?'; to a file or a pipe in large blocks (OutputBuffer).
+// Both are written before every read and by finish(). Once the output has gone or the input
+// has failed, fault() says so, nothing more is written and every read gives the end of input.
 class StreamIo : public ConsoleIo {
  public:
-  // `outputIsTerminal` chooses how the screen is cleared: the terminal's escape sequence, or a
-  // form feed for a file or pipe.
-  StreamIo(int inFd, int outFd, Charset charset, bool outputIsTerminal);
+  // `outputIsTerminal` chooses how the screen is cleared (the terminal's escape sequence, or a
+  // form feed for a file or pipe) and how output is flushed; `clock` times the output blocks.
+  StreamIo(int inFd, int outFd, Charset charset, bool outputIsTerminal,
+           MillisecondClock clock = steadyMilliseconds);
 
   void write(std::string_view text) override;
   std::optional<std::string> readLine(int column) override;
@@ -30,13 +33,15 @@ class StreamIo : public ConsoleIo {
   bool readKey() override;
   void clear() override;
   TimeOfDay timeOfDay() override;
+  IoFault fault() const override;
+  void finish() override;
 
  private:
   // The next input byte, or nothing at end of input (or on a read error).
   std::optional<unsigned char> nextByte();
   std::optional<unsigned char> peekByte();
-  // Ends the process, status 0, once the output has gone.
-  void endIfOutputClosed();
+  // Writes what is held before a read; false when the output has gone or the input failed.
+  bool readyToRead();
   // Appends a decoded character to the line while it has room.
   void takeChar(char c, std::string& line);
 
@@ -48,6 +53,7 @@ class StreamIo : public ConsoleIo {
   std::size_t inPos_ = 0;
   std::size_t inEnd_ = 0;
   bool inputEnded_ = false;
+  int readError_ = 0;  // errno of a failed read
   // A key wait took a CR: an LF right after it belongs to the same key.
   bool skipLf_ = false;
 };

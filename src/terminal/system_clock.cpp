@@ -18,4 +18,10 @@ TimeOfDay readTimeOfDay() {
   return t;
 }
 
+std::int64_t steadyMilliseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
+}
+
 }  // namespace primi

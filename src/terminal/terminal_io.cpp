@@ -17,7 +17,7 @@ void TerminalIo::write(std::string_view text) {
 std::optional<std::string> TerminalIo::readLine(int column) {
   out_.flush();
   LineEditor editor(column, history_);
-  while (!out_.closed()) {
+  while (out_.error() == 0) {
     const std::optional<Key> key = keys_.next();
     if (!key) return std::nullopt;
     const LineEditor::Update update = editor.apply(*key);
@@ -35,7 +35,7 @@ std::optional<std::string> TerminalIo::readLine(int column) {
 
 bool TerminalIo::readKey() {
   out_.flush();
-  if (out_.closed()) return false;
+  if (out_.error() != 0) return false;
   return keys_.next().has_value();
 }
 
@@ -45,6 +45,16 @@ void TerminalIo::clear() {
 
 TimeOfDay TerminalIo::timeOfDay() {
   return readTimeOfDay();
+}
+
+IoFault TerminalIo::fault() const {
+  if (out_.error() != 0) return {IoFault::Kind::WriteFailed, out_.error()};
+  if (keys_.readError() != 0) return {IoFault::Kind::ReadFailed, keys_.readError()};
+  return {};
+}
+
+void TerminalIo::finish() {
+  out_.flush();
 }
 
 }  // namespace primi

@@ -17,6 +17,8 @@ namespace primi {
 // Answers are typed into the line editor, which shows them itself (echoes() is true); Up and
 // Down recall the earlier answers of this run. The terminal is in raw mode for the object's
 // whole life and restored when it is destroyed (and by the signal handlers of RawModeGuard).
+// A terminal that has gone (a write fails with EIO, also when SIGHUP cannot reach the program)
+// shows up in fault(), and the reads then give the end of input.
 class TerminalIo : public ConsoleIo {
  public:
   TerminalIo(int inFd, int outFd, Charset charset);
@@ -27,6 +29,8 @@ class TerminalIo : public ConsoleIo {
   bool readKey() override;
   void clear() override;
   TimeOfDay timeOfDay() override;
+  IoFault fault() const override;
+  void finish() override;
 
  private:
   // Declared first so that it is destroyed last, after the output has been flushed.

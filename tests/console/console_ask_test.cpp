@@ -1,6 +1,7 @@
 // Answers through the console: prompt, echo and line end, the text and number rules, refusals.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <optional>
 #include <string>
 
@@ -193,6 +194,23 @@ TEST(ConsoleAsk, EndOfInputEndsTheDialogueAfterALineEnd) {
     EXPECT_FALSE(console.ended());
     EXPECT_FALSE(console.waitForKey());
     EXPECT_EQ(io.screen(), "wait\n");
+  }
+}
+
+TEST(ConsoleAsk, AGoneOutputEndsTheConsoleAndNothingMoreIsRead) {
+  const IoFault faults[] = {{IoFault::Kind::OutputClosed, EPIPE},
+                            {IoFault::Kind::WriteFailed, ENOSPC}};
+  for (const IoFault& fault : faults) {
+    test::ScriptedConsole io;
+    io.line("100").key();
+    io.failOutputAfter(1, fault);
+    Console console(io);
+    console.printText("calcolo", PrintEnd::LineEnd);
+    EXPECT_TRUE(console.ended()) << "the line end was the last thing shown";
+    EXPECT_FALSE(console.askText("N : ", PromptMark::None).has_value());
+    EXPECT_FALSE(console.waitForKey());
+    EXPECT_EQ(io.pending(), 2u) << "the answers stay unread";
+    EXPECT_EQ(io.screen(), "calcolo\n");
   }
 }
 

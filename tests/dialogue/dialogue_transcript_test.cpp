@@ -1,6 +1,8 @@
 // Whole sessions through the scripted console, each screen compared whole.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -311,6 +313,30 @@ TEST(DialogueTranscript, EndOfInputAtEveryWait) {
     }
     io.endOfInput();
     EXPECT_EQ(runSession(io), TITLE + c.tail) << "answers=" << c.answers.size();
+  }
+}
+
+TEST(DialogueTranscript, AGoneOutputEndsTheListAndTheDialogue) {
+  // The reader leaves after the second prime line of an endless list, from either search; the
+  // answers queued after it are never read.
+  struct GoneCase {
+    std::string start;
+    std::string digits;
+    std::string lines;
+  } cases[] = {
+      {"100", "3", smallPrime("1", "101") + smallPrime("2", "103")},
+      {"1000000000000", "13", largePrime("1", "1000000000039") + largePrime("2", "1000000000061")},
+  };
+  const std::string count = "1" + std::string(20, '0');
+  for (const GoneCase& c : cases) {
+    const std::string before =
+        TITLE + startAnswer(c.start) + digitCount(c.digits) + countAnswer(count) + "\n";
+    test::ScriptedConsole io;
+    io.line(c.start).line(count).line("S").line("7");
+    const auto linesBefore = std::count(before.begin(), before.end(), '\n');
+    io.failOutputAfter(static_cast<int>(linesBefore) + 2, {IoFault::Kind::OutputClosed, EPIPE});
+    EXPECT_EQ(runSession(io), before + c.lines) << c.start;
+    EXPECT_EQ(io.pending(), 2u);
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <gmpxx.h>
 
+#include <cerrno>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -149,6 +150,14 @@ TEST(LargeSearch, StopsAfterAPrimeLineOnceTheConsoleHasEnded) {
   run.list(5);
   EXPECT_EQ(run.io.screen(), primeLine(1, "1000000000039"));
   EXPECT_EQ(run.state->primeCount, 1);
+}
+
+TEST(LargeSearch, StopsAfterTheLineWhereTheOutputWentAway) {
+  SearchRun run("1000000000001");
+  run.io.failOutputAfter(2, {IoFault::Kind::WriteFailed, EIO});
+  run.list(1e15);
+  EXPECT_EQ(run.io.screen(), primeLine(1, "1000000000039") + primeLine(2, "1000000000061"));
+  EXPECT_EQ(run.state->primeCount, 2);
 }
 
 TEST(LargeSearch, TenthLineKeepsTheNumberFormat) {

@@ -2,6 +2,7 @@
 #include <gmpxx.h>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <random>
 #include <sstream>
@@ -86,6 +87,19 @@ TEST(SmallSearch, LineForTwoAloneIsTheWholeList) {
   smallSearch(console, 3, listed, 1);
   EXPECT_EQ(io.screen(), "");
   EXPECT_EQ(listed, 1);
+}
+
+TEST(SmallSearch, StopsAfterTheLineWhereTheOutputWentAway) {
+  // An endless request into a pipe whose reader leaves after three lines: the list ends there.
+  test::ScriptedConsole io;
+  io.failOutputAfter(3, {IoFault::Kind::OutputClosed, EPIPE});
+  Console console(io);
+  double listed = 0;
+  smallSearch(console, 101, listed, 1e15);
+  EXPECT_EQ(listed, 3);
+  EXPECT_EQ(io.screen(),
+            " 1 )   101  \x8a PRIMO\n 2 )   103  \x8a PRIMO\n 3 )   107  \x8a PRIMO\n");
+  EXPECT_TRUE(console.ended());
 }
 
 TEST(SmallSearch, TenthLineKeepsTheNumberFormat) {

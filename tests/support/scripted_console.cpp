@@ -31,12 +31,23 @@ void ScriptedConsole::setClock(std::vector<TimeOfDay> readings) {
   nextReading_ = 0;
 }
 
+void ScriptedConsole::failOutputAfter(int lines, IoFault fault) {
+  linesBeforeFailure_ = lines;
+  pendingFault_ = fault;
+  if (lines == 0) fault_ = fault;
+}
+
 void ScriptedConsole::write(std::string_view text) {
-  screen_.append(text);
+  for (const char c : text) {
+    if (fault_.outputGone()) return;
+    screen_ += c;
+    if (c == '\n' && linesBeforeFailure_ > 0 && --linesBeforeFailure_ == 0) fault_ = pendingFault_;
+  }
 }
 
 std::optional<std::string> ScriptedConsole::readLine(int column) {
   readLineColumns_.push_back(column);
+  if (fault_.outputGone()) return std::nullopt;
   if (events_.empty() || events_.front().kind == Kind::End) return std::nullopt;
   if (events_.front().kind != Kind::Line) {
     ++mismatches_;
@@ -63,6 +74,7 @@ std::optional<std::string> ScriptedConsole::readLine(int column) {
 
 bool ScriptedConsole::readKey() {
   ++keyReads_;
+  if (fault_.outputGone()) return false;
   if (events_.empty() || events_.front().kind == Kind::End) return false;
   if (events_.front().kind != Kind::Key) {
     ++mismatches_;
@@ -74,6 +86,7 @@ bool ScriptedConsole::readKey() {
 }
 
 void ScriptedConsole::clear() {
+  if (fault_.outputGone()) return;
   screen_ += '\f';
 }
 

@@ -25,6 +25,11 @@ class ScriptedConsole : public ConsoleIo {
   void setClock(TimeOfDay reading);
   void setClock(std::vector<TimeOfDay> readings);
 
+  // The output fails once `lines` more line ends have been written (a closed pipe, a vanished
+  // terminal, a full disk: `fault` tells which): what follows is dropped and the reads give the
+  // end of input, as the real backends do.
+  void failOutputAfter(int lines, IoFault fault);
+
   // When true, readLine shows the answer itself, as a line editor does, wrapped at 80 columns
   // from the column it was given; the console must then not echo it.
   void setEchoes(bool echoes) { echoes_ = echoes; }
@@ -47,6 +52,7 @@ class ScriptedConsole : public ConsoleIo {
   bool readKey() override;
   void clear() override;
   TimeOfDay timeOfDay() override;
+  IoFault fault() const override { return fault_; }
 
  private:
   enum class Kind { Line, Key, End };
@@ -64,6 +70,9 @@ class ScriptedConsole : public ConsoleIo {
   int keyReads_ = 0;
   int clockReads_ = 0;
   int mismatches_ = 0;
+  int linesBeforeFailure_ = -1;  // -1: the output never fails
+  IoFault pendingFault_;
+  IoFault fault_;
 };
 
 }  // namespace primi::test

@@ -1,5 +1,6 @@
 // The stream backend over real pipes: line ends, the 255 limit, decoding, keys, output
-// buffering, a closed output and interrupted system calls.
+// buffering, a closed or failing output, read errors, non-blocking descriptors and interrupted
+// system calls.
 #include "terminal/stream_io.hpp"
 
 #include <fcntl.h>
@@ -11,6 +12,8 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdint>
+#include <cstdio>
 #include <string>
 #include <thread>
 #include <vector>
@@ -62,9 +65,10 @@ struct Pipe {
 struct Rig {
   Pipe in;
   Pipe out;
+  std::int64_t nowMs = 0;  // the steady clock of the output blocks, moved by the test
   StreamIo console;
   explicit Rig(Charset charset = Charset::Utf8, bool outIsTerminal = false)
-      : console(in.read, out.write, charset, outIsTerminal) {}
+      : console(in.read, out.write, charset, outIsTerminal, [this] { return nowMs; }) {}
   void feed(std::string_view input) {
     in.put(input);
     in.closeWrite();
@@ -150,23 +154,69 @@ TEST(StreamIo, KeyWaitDoesNotWaitForTheLfOfACr) {
   EXPECT_EQ(rig.console.readLine(0), "42");
 }
 
-TEST(StreamIo, OutputIsConvertedAndFlushedAtLineEndsAndReads) {
-  {
-    Rig rig(Charset::Utf8, false);
-    rig.in.put("1\n");
-    rig.console.write(" 2  \x8A PRIMO");
-    EXPECT_EQ(rig.out.drain(), "") << "held until a line end";
-    rig.console.write(" \n");
-    EXPECT_EQ(rig.out.drain(), " 2  \xC3\xA8 PRIMO \n");
-    rig.console.clear();
-    rig.console.write("N : ");
-    EXPECT_EQ(rig.console.readLine(0), "1");
-    EXPECT_EQ(rig.out.drain(), "\fN : ") << "flushed before the read";
-  }
-  Rig term(Charset::Cp850, true);
+TEST(StreamIo, OutputToATerminalIsWrittenAtEveryLineEnd) {
+  Rig term(Charset::Utf8, true);
+  term.in.put("1\n");
+  term.console.write(" 2  \x8A PRIMO");
+  EXPECT_EQ(term.out.drain(), "") << "held until a line end";
+  term.console.write(" \n");
+  EXPECT_EQ(term.out.drain(), " 2  \xC3\xA8 PRIMO \n");
   term.console.clear();
-  term.console.write("\x8A\n");
-  EXPECT_EQ(term.out.drain(), "\x1b[H\x1b[2J\x8A\n");
+  term.console.write("N : ");
+  EXPECT_EQ(term.console.readLine(0), "1");
+  EXPECT_EQ(term.out.drain(), "\x1b[H\x1b[2JN : ") << "written before the read";
+  Rig cp850(Charset::Cp850, true);
+  cp850.console.write("\x8A\n");
+  EXPECT_EQ(cp850.out.drain(), "\x8A\n");
+}
+
+TEST(StreamIo, OutputToAPipeGoesInBlocks) {
+  Rig rig;
+  rig.in.put("1\n");
+  rig.console.clear();
+  rig.console.write(" 1 )   2  \x8A PRIMO\n");
+  rig.nowMs = FLUSH_INTERVAL_MS - 1;
+  rig.console.write(" 2 )   3  \x8A PRIMO\n");
+  EXPECT_EQ(rig.out.drain(), "") << "lines wait while they come quickly";
+  rig.console.write("N : ");
+  EXPECT_EQ(rig.console.readLine(0), "1");
+  EXPECT_EQ(rig.out.drain(), "\f 1 )   2  \xC3\xA8 PRIMO\n 2 )   3  \xC3\xA8 PRIMO\nN : ")
+      << "everything before a read";
+
+  // While a list is printed, the lines go out once FLUSH_INTERVAL_MS has passed, at a line end.
+  rig.nowMs = 1000;
+  rig.console.write(" 3 )   5  \x8A");
+  EXPECT_EQ(rig.out.drain(), "") << "not within a line";
+  rig.console.write(" PRIMO\n");
+  EXPECT_EQ(rig.out.drain(), " 3 )   5  \xC3\xA8 PRIMO\n");
+  rig.nowMs += FLUSH_INTERVAL_MS - 1;
+  rig.console.write(" 4 )   7  \x8A PRIMO\n");
+  EXPECT_EQ(rig.out.drain(), "");
+  rig.nowMs += 1;
+  rig.console.write(" 5 )   11  \x8A PRIMO\n");
+  EXPECT_EQ(rig.out.drain(), " 4 )   7  \xC3\xA8 PRIMO\n 5 )   11  \xC3\xA8 PRIMO\n");
+
+  rig.console.write("tempo");
+  rig.console.finish();
+  EXPECT_EQ(rig.out.drain(), "tempo");
+
+  // A block fills without the clock moving (into a file: a block is more than a pipe holds).
+  FILE* file = std::tmpfile();
+  ASSERT_NE(file, nullptr);
+  const int fd = fileno(file);
+  auto fileSize = [fd] { return static_cast<std::size_t>(::lseek(fd, 0, SEEK_END)); };
+  {
+    StreamIo console(STDIN_FILENO, fd, Charset::Utf8, false, [] { return std::int64_t{0}; });
+    const std::string line(79, '1');
+    std::size_t written = 0;
+    while (written < OUTPUT_BLOCK_BYTES) {
+      EXPECT_EQ(fileSize(), 0u);
+      console.write(line + "\n");
+      written += line.size() + 1;
+    }
+    EXPECT_EQ(fileSize(), written) << "one block";
+  }
+  std::fclose(file);
 }
 
 TEST(StreamIo, PendingOutputIsWrittenAtDestruction) {
@@ -178,28 +228,97 @@ TEST(StreamIo, PendingOutputIsWrittenAtDestruction) {
   EXPECT_EQ(out.drain(), "tempo \xC3\xA8");
 }
 
-TEST(StreamIo, ClosedOutputEndsTheProgramWithStatusZero) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  // A list can be endless; once nobody reads it, the program ends instead of computing on.
-  EXPECT_EXIT(
-      {
-        std::signal(SIGPIPE, SIG_IGN);  // as openConsole does
-        Rig rig;
-        rig.out.closeRead();
-        for (;;) rig.console.write(" 1 )   101  \x8A PRIMO \n");
-      },
-      ::testing::ExitedWithCode(0), "");
-  EXPECT_EXIT(
-      {
-        std::signal(SIGPIPE, SIG_IGN);
-        Rig rig;
-        rig.in.put("5\n");
-        rig.out.closeRead();
-        rig.console.write("N : ");
-        rig.console.readLine(0);
-        std::abort();  // not reached: the flush before the read finds the output gone
-      },
-      ::testing::ExitedWithCode(0), "");
+TEST(StreamIo, ClosedOutputIsAQuietEndAndNoMoreIsRead) {
+  std::signal(SIGPIPE, SIG_IGN);  // as openConsole does
+  Rig rig;
+  rig.in.put("5\n6\n");
+  rig.out.closeRead();
+  EXPECT_EQ(rig.console.fault().kind, IoFault::Kind::None);
+  rig.console.write("N : ");
+  EXPECT_FALSE(rig.console.readLine(0)) << "the flush before the read finds the output gone";
+  EXPECT_EQ(rig.console.fault().kind, IoFault::Kind::OutputClosed);
+  EXPECT_TRUE(rig.console.fault().outputGone());
+  EXPECT_FALSE(rig.console.readKey());
+  rig.console.write(" 1 )   101  \x8A PRIMO \n");
+  rig.console.finish();
+  EXPECT_EQ(rig.console.fault().kind, IoFault::Kind::OutputClosed);
+}
+
+TEST(StreamIo, WriteErrorsAreReported) {
+  const int full = ::open("/dev/full", O_WRONLY);
+  ASSERT_GE(full, 0);
+  Pipe in;
+  in.put("1\n");
+  for (const bool outIsTerminal : {false, true}) {
+    StreamIo console(in.read, full, Charset::Utf8, outIsTerminal);
+    console.write("calcolo\n");
+    console.finish();
+    EXPECT_EQ(console.fault().kind, IoFault::Kind::WriteFailed);
+    EXPECT_EQ(console.fault().error, ENOSPC);
+    EXPECT_TRUE(console.fault().outputGone());
+    EXPECT_FALSE(console.readLine(0)) << "nothing is read for an output that has failed";
+  }
+  ::close(full);
+}
+
+TEST(StreamIo, ReadErrorsAreReportedNotTakenForTheEnd) {
+  struct Case {
+    const char* path;
+    int flags;
+    int error;
+  } cases[] = {{"/", O_RDONLY, EISDIR}, {"/dev/null", O_WRONLY, EBADF}};
+  for (const Case& c : cases) {
+    const int in = ::open(c.path, c.flags);
+    ASSERT_GE(in, 0) << c.path;
+    Pipe out;
+    StreamIo console(in, out.write, Charset::Utf8, false);
+    EXPECT_FALSE(console.readLine(0)) << c.path;
+    EXPECT_EQ(console.fault().kind, IoFault::Kind::ReadFailed) << c.path;
+    EXPECT_EQ(console.fault().error, c.error) << c.path;
+    EXPECT_FALSE(console.fault().outputGone());
+    ::close(in);
+  }
+  // The end of a file is no failure.
+  Rig rig;
+  rig.feed("");
+  EXPECT_FALSE(rig.console.readLine(0));
+  EXPECT_EQ(rig.console.fault().kind, IoFault::Kind::None);
+}
+
+TEST(StreamIo, NonBlockingDescriptorsWaitInsteadOfEnding) {
+  Rig rig;
+  fcntl(rig.in.read, F_SETFL, fcntl(rig.in.read, F_GETFL) | O_NONBLOCK);
+  fcntl(rig.out.write, F_SETFL, fcntl(rig.out.write, F_GETFL) | O_NONBLOCK);
+  std::string text;
+  for (int i = 0; text.size() < 1'000'000; ++i) text += " " + std::to_string(i) + " \x8A PRIMO\n";
+  std::string expected;
+  appendFromCp850(text, Charset::Utf8, expected);
+  std::string received;
+  std::thread reader([&] {
+    // Late, and in small reads: the pipe fills and the writer must wait.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    char buf[512];
+    while (received.size() < expected.size()) {
+      const ssize_t n = ::read(rig.out.read, buf, sizeof buf);
+      if (n > 0) {
+        received.append(buf, static_cast<std::size_t>(n));
+      } else if (n < 0 && errno != EAGAIN) {
+        break;
+      }
+    }
+  });
+  std::thread writer([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    rig.feed("42\n");
+  });
+  EXPECT_EQ(rig.console.readLine(0), "42") << "no input yet is not the end of input";
+  rig.console.write(text);
+  rig.console.finish();
+  writer.join();
+  reader.join();
+  EXPECT_EQ(rig.console.fault().kind, IoFault::Kind::None);
+  EXPECT_EQ(received.size(), expected.size());
+  EXPECT_TRUE(received == expected);
 }
 
 TEST(StreamIo, ControlBytesReachATerminalAsQuestionMarks) {
@@ -209,6 +328,7 @@ TEST(StreamIo, ControlBytesReachATerminalAsQuestionMarks) {
   EXPECT_EQ(term.out.drain(), "?[2J?[H ?]0;t? 12?? a?b ??\xC3\xA8\n");
   Rig file(Charset::Utf8, false);
   file.console.write(echo + "\n");
+  file.console.finish();
   std::string converted;
   appendFromCp850(echo + "\n", Charset::Utf8, converted);
   EXPECT_EQ(file.out.drain(), converted) << "a file or pipe gets the bytes as they are";
