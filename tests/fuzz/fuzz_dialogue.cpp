@@ -229,10 +229,7 @@ void checkLists(const CappedConsole& io) {
           mpz_set_str(next, io.startTexts()[lists].c_str(), 10) != 0) {
         fail("a list without an accepted starting number: " + line);
       }
-      // Only the texts "2" and "5" themselves are listed: 02 and 05 start at 3 and 7.
-      const std::string& start = io.startTexts()[lists];
-      if (mpz_cmp_ui(next, 2) == 0 && start != "2") mpz_set_ui(next, 3);
-      if (mpz_cmp_ui(next, 5) == 0 && start != "5") mpz_set_ui(next, 7);
+      // Leading zeros change nothing: 02 and 05 list 2 and 5 first, as 2 and 5 do.
       mpz_sub_ui(next, next, 1);
       mpz_nextprime(next, next);
       if (mpz_cmp(next, current) != 0) fail("the list does not start at N: " + line);
