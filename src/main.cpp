@@ -1,21 +1,57 @@
-// primi: lists prime numbers of any size from a starting value the user types.
+// primi: lists prime numbers of any size, in a dialogue or from the command line.
 #include <memory>
+#include <string_view>
+#include <vector>
 
 #include "console/console.hpp"
+#include "dialogue/batch_list.hpp"
+#include "dialogue/command_line.hpp"
 #include "dialogue/dialogue.hpp"
 #include "largesearch/large_search.hpp"
 #include "terminal/exit_status.hpp"
 #include "terminal/open_console.hpp"
+#include "terminal/standard_streams.hpp"
 
-int main() {
+namespace {
+
+// Runs the dialogue or the batch list on `io`, then ends the output and gives the exit status.
+int runList(const primi::CommandLine& command, std::unique_ptr<primi::ConsoleIo> io) {
   // The states are large fixed tables: keep them off the stack.
   auto dialogue = std::make_unique<primi::DialogueState>();
   auto search = std::make_unique<primi::LargeSearchState>();
-  std::unique_ptr<primi::ConsoleIo> io = primi::openConsole();
-  primi::Console console(*io);
-  primi::runDialogue(console, *dialogue, *search);
+  if (command.action == primi::CommandLine::Action::Batch) {
+    primi::Console console(*io, primi::ListForm::Bare);
+    primi::runBatchList(console, *dialogue, *search, command.startText, command.count);
+  } else {
+    primi::Console console(*io);
+    primi::runDialogue(console, *dialogue, *search);
+  }
   io->finish();
   const primi::IoFault fault = io->fault();
   io.reset();  // restores the terminal before anything is said about the end
   return primi::exitStatusOf(fault);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  const primi::CommandLine command = primi::parseCommandLine(args);
+  switch (command.action) {
+    case primi::CommandLine::Action::Help:
+      return primi::exitStatusOf(
+          primi::faultOfWrite(primi::writeStandardOutput(primi::helpText())));
+    case primi::CommandLine::Action::Version:
+      return primi::exitStatusOf(
+          primi::faultOfWrite(primi::writeStandardOutput(primi::versionText())));
+    case primi::CommandLine::Action::Refuse:
+      primi::printErrorLine(command.error);
+      primi::writeStandardError(primi::usageLine());
+      return primi::EXIT_USAGE;
+    case primi::CommandLine::Action::Batch:
+      return runList(command, primi::openOutputConsole());
+    case primi::CommandLine::Action::Dialogue:
+      break;
+  }
+  return runList(command, primi::openConsole());
 }

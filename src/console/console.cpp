@@ -44,6 +44,13 @@ void Console::printText(std::string_view text, PrintEnd end) {
   flush(out);
 }
 
+void Console::printBareLine(std::string_view text) {
+  std::string out(text);
+  out += '\n';
+  io_.write(out);
+  lineFill_ = 0;
+}
+
 void Console::printNumber(double value, PrintEnd end) {
   printText(formatNumber(value) + ' ', end);
 }

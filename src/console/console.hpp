@@ -16,9 +16,18 @@ enum class PrintEnd { Stay, LineEnd };
 // What stands between a prompt and the answer: nothing, or "? ".
 enum class PromptMark { None, Question };
 
+// How the searches show the primes they find: the dialogue's numbered lines, or one prime a
+// line in bare digits with no wrap (the batch form, for other programs to read).
+enum class ListForm { Numbered, Bare };
+
 class Console {
  public:
-  explicit Console(ConsoleIo& io) : io_(io) {}
+  explicit Console(ConsoleIo& io, ListForm listForm = ListForm::Numbered)
+      : io_(io), listForm_(listForm) {}
+
+  ListForm listForm() const { return listForm_; }
+  // Writes the text and a line end as they are: no fit rule and no wrap (ListForm::Bare).
+  void printBareLine(std::string_view text);
 
   void clearScreen();
   // Writes the text by the fit rule, then what `end` asks for.
@@ -57,6 +66,7 @@ class Console {
   void inputEnded();
 
   ConsoleIo& io_;
+  ListForm listForm_;
   int lineFill_ = 0;
   bool ended_ = false;
 };

@@ -5,9 +5,9 @@
 #include <cmath>
 #include <string_view>
 
+#include "dialogue/list_search.hpp"
 #include "largesearch/large_search.hpp"
 #include "limits.hpp"
-#include "smallsearch/small_search.hpp"
 #include "texts/dialogue_texts.hpp"
 
 namespace primi {
@@ -27,12 +27,6 @@ bool isDigitText(std::string_view text) {
   return true;
 }
 
-// True when the text is the one digit, after any number of leading zeros: 02 is 2 as much as
-// 2 is, and must not lose 2 from its list.
-bool isDigitAfterZeros(std::string_view text, char digit) {
-  return !text.empty() && text.back() == digit && text.find_first_not_of('0') == text.size() - 1;
-}
-
 // The refusal of a text that is not a whole number: the user reads it, presses a key, and the
 // prompt comes back on an empty screen. False when the input ended during the key wait.
 bool refuseNotWholeNumber(Console& console) {
@@ -50,9 +44,7 @@ bool askStartingNumber(Console& console, DialogueState& dialogue) {
     std::optional<std::string> answer = console.askText(START_PROMPT, PromptMark::None);
     if (!answer) return false;
     dialogue.candidateText = std::move(*answer);
-    // 5 becomes 4 so that the last-digit adjustment starts the list at 5 itself; only the
-    // last character changes, so 05 becomes 04 and still counts 2 digits.
-    if (isDigitAfterZeros(dialogue.candidateText, '5')) dialogue.candidateText.back() = '4';
+    substituteFive(dialogue.candidateText);
 
     const std::optional<double> value = leadingNumberValue(dialogue.candidateText);
     if (!value) {
@@ -100,26 +92,6 @@ bool askCount(Console& console, DialogueState& dialogue) {
   }
 }
 
-// Makes the last digit odd without a carry: 0->1, 2->3, 4->5, 5->7, 6->7, 8->9.
-void adjustLastDigit(std::string& text) {
-  char& last = text.back();
-  int digit = last - '0';
-  if (digit == 4) {
-    digit = 5;
-  } else {
-    if (digit % 2 == 0) digit += 1;
-    if (digit == 5) digit = 7;
-  }
-  last = static_cast<char>('0' + digit);
-}
-
-// The large search works on limbs whose top one must not be 0, so a long text with leading
-// zeros is searched from its value: by the small search when few digits are left.
-std::string withoutLeadingZeros(const std::string& text) {
-  const std::size_t first = text.find_first_not_of('0');
-  return first == std::string::npos ? std::string("0") : text.substr(first);
-}
-
 // Seconds since startTime by a fresh clock reading.
 double elapsedSince(Console& console, double startTime) {
   const double elapsed = static_cast<double>(console.clockSeconds()) - startTime;
@@ -135,33 +107,11 @@ void printTimeLine(Console& console, double elapsed) {
 
 // Runs the search for the checked answers and prints the time.
 void listPrimes(Console& console, DialogueState& dialogue, LargeSearchState& search) {
-  dialogue.listedCount = 0;
   printEmptyLine(console);
-  if (isDigitAfterZeros(dialogue.candidateText, '2')) {
-    console.printText(TWO_IS_PRIME, PrintEnd::LineEnd);
-    dialogue.listedCount = 1;
-  }
-  dialogue.startTime = console.clockSeconds();
-  adjustLastDigit(dialogue.candidateText);
-  dialogue.candidateValue = leadingNumberValue(dialogue.candidateText).value_or(0);
-
-  std::string searchedText = dialogue.candidateText;
-  if (dialogue.digitCount > SMALL_SEARCH_MAX_DIGITS) {
-    searchedText = withoutLeadingZeros(searchedText);
-  }
-  if (searchedText.size() <= static_cast<std::size_t>(SMALL_SEARCH_MAX_DIGITS)) {
-    smallSearch(console, dialogue.candidateValue, dialogue.listedCount, dialogue.requestedCount);
-    const double elapsed = elapsedSince(console, dialogue.startTime);
-    printEmptyLine(console);
-    printTimeLine(console, elapsed);
-    return;
-  }
-  dialogue.candidateText = std::move(searchedText);
-  dialogue.startTime = console.clockSeconds();
-  largeSearch(console, search, dialogue.candidateText, dialogue.requestedCount);
-  endLargeList(search);
+  listFromStart(console, dialogue, search);
+  const double elapsed = elapsedSince(console, dialogue.startTime);
   printEmptyLine(console);
-  printTimeLine(console, elapsedSince(console, dialogue.startTime));
+  printTimeLine(console, elapsed);
 }
 
 // Offers another list; true when the answer asks for one.

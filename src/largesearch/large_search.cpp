@@ -12,8 +12,12 @@ namespace primi {
 
 namespace {
 
-// " 1 )  p = 1000000000039 è PRIMO"; every item goes through the console's fit rule.
+// " 1 )  p = 1000000000039 è PRIMO", every item through the console's fit rule; or the bare digits.
 void printPrimeLine(Console& console, double ordinal, const std::string& candidateText) {
+  if (console.listForm() == ListForm::Bare) {
+    console.printBareLine(candidateText);
+    return;
+  }
   console.printNumber(ordinal, PrintEnd::Stay);
   console.printText(LARGE_PRIME_FRAME, PrintEnd::Stay);
   console.printText(candidateText, PrintEnd::Stay);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "checks.hpp"
@@ -70,6 +71,19 @@ bool hasNoPrimeDivisor(double trialCandidate, double divisorLimit,
   return true;
 }
 
+// " 1 )   101  è PRIMO" by the console's number format, or the bare digits.
+void printPrimeLine(Console& console, double ordinal, double prime) {
+  if (console.listForm() == ListForm::Bare) {
+    // Below 2^53 a double holds the prime exactly.
+    console.printBareLine(std::to_string(static_cast<std::uint64_t>(prime)));
+    return;
+  }
+  console.printNumber(ordinal, PrintEnd::Stay);
+  console.printText(SMALL_PRIME_FRAME, PrintEnd::Stay);
+  console.printNumber(prime, PrintEnd::Stay);
+  console.printText(PRIME_MARK, PrintEnd::LineEnd);
+}
+
 }  // namespace
 
 void smallSearch(Console& console, const SmallPrimeTable& table, double candidateValue,
@@ -100,10 +114,7 @@ void smallSearch(Console& console, const SmallPrimeTable& table, double candidat
       }
       if (hasNoPrimeDivisor(trialCandidate, divisorLimit, divisors->primes)) break;
     }
-    console.printNumber(listedCount, PrintEnd::Stay);
-    console.printText(SMALL_PRIME_FRAME, PrintEnd::Stay);
-    console.printNumber(trialCandidate, PrintEnd::Stay);
-    console.printText(PRIME_MARK, PrintEnd::LineEnd);
+    printPrimeLine(console, listedCount, trialCandidate);
     if (listedCount == requestedCount) return;
     // Nobody sees the list any more (the output has gone): it would go on for nobody.
     if (console.ended()) return;

@@ -1,6 +1,7 @@
 // Exit statuses, and the line that reports a failed write or read.
 #include "terminal/exit_status.hpp"
 
+#include <cerrno>
 #include <cstring>
 #include <string>
 
@@ -16,6 +17,12 @@ int exitStatusOf(const IoFault& fault) {
   // The system's own words for the error, as other Unix tools print them.
   printErrorLine(std::string(what) + std::strerror(fault.error));
   return EXIT_IO_ERROR;
+}
+
+IoFault faultOfWrite(int error) {
+  if (error == 0) return {};
+  if (error == EPIPE) return {IoFault::Kind::OutputClosed, error};
+  return {IoFault::Kind::WriteFailed, error};
 }
 
 }  // namespace primi

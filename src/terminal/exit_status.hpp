@@ -14,4 +14,7 @@ inline constexpr int EXIT_USAGE = 2;     // bad command-line arguments
 // and EXIT_IO_ERROR.
 int exitStatusOf(const IoFault& fault);
 
+// The fault of a write outside the console that returned `error` (0: none).
+IoFault faultOfWrite(int error);
+
 }  // namespace primi

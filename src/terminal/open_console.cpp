@@ -22,4 +22,10 @@ std::unique_ptr<ConsoleIo> openConsole() {
   return std::make_unique<StreamIo>(STDIN_FILENO, STDOUT_FILENO, charset, outIsTerminal);
 }
 
+std::unique_ptr<ConsoleIo> openOutputConsole() {
+  std::signal(SIGPIPE, SIG_IGN);
+  return std::make_unique<StreamIo>(STDIN_FILENO, STDOUT_FILENO, localeCharset(),
+                                    isatty(STDOUT_FILENO) == 1);
+}
+
 }  // namespace primi

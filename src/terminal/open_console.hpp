@@ -15,4 +15,8 @@ namespace primi {
 // terminal on a normal end.
 std::unique_ptr<ConsoleIo> openConsole();
 
+// The console of the batch form, which only writes: always the stream backend (the terminal is
+// never put in raw mode, so the default signal actions are right), SIGPIPE ignored as above.
+std::unique_ptr<ConsoleIo> openOutputConsole();
+
 }  // namespace primi

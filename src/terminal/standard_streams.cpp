@@ -15,12 +15,18 @@ int writeStandardOutput(std::string_view text) {
   return writeAll(STDOUT_FILENO, out);
 }
 
-void printErrorLine(std::string_view text) {
-  std::string out = "primi: ";
+void writeStandardError(std::string_view text) {
+  std::string out;
   appendFromCp850(text, localeCharset(), out);
-  out += '\n';
   // Nowhere is left to report a failure of standard error itself.
   (void)writeAll(STDERR_FILENO, out);
+}
+
+void printErrorLine(std::string_view text) {
+  std::string line = "primi: ";
+  line += text;
+  line += '\n';
+  writeStandardError(line);
 }
 
 }  // namespace primi

@@ -9,6 +9,9 @@ namespace primi {
 // that failed.
 int writeStandardOutput(std::string_view text);
 
+// Writes CP850 text to standard error as it stands, in the locale's charset.
+void writeStandardError(std::string_view text);
+
 // Writes "primi: ", the CP850 text and a line end to standard error in the locale's charset.
 void printErrorLine(std::string_view text);
 

@@ -1,0 +1,215 @@
+"""The built program's command line: --help, --version, the batch form N [QUANTI] with its exact
+output, the refusals of bad arguments (status 2), the batch form against the dialogue for N of 1
+to 250 digits through both searches, and the writes of a long list into a file.
+
+Run as: python3 test_command_line.py <path of the primi binary>
+"""
+import os
+import random
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+from test_hostile_answers import env, is_prime
+
+BINARY = None
+TIMEOUT = 300
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+USAGE = "uso: primi [OPZIONI] [N [QUANTI]]\n"
+
+
+def primi(*args, stdin=b""):
+    done = subprocess.run([BINARY, *args], input=stdin, stdout=subprocess.PIPE,
+                          stderr=subprocess.PIPE, timeout=TIMEOUT, env=env())
+    return done.returncode, done.stdout.decode(), done.stderr.decode()
+
+
+def project_version():
+    with open(os.path.join(ROOT, "CMakeLists.txt")) as cmake:
+        return re.search(r"project\(primi VERSION (\d+\.\d+\.\d+)", cmake.read()).group(1)
+
+
+class Options(unittest.TestCase):
+    def test_help(self):
+        for option in ("-h", "--help"):
+            status, out, err = primi(option)
+            self.assertEqual((status, err), (0, ""))
+            self.assertTrue(out.startswith(USAGE + "\n"), out[:200])
+            for text in ("  -h, --help", "      --version", "N [QUANTI]", "Ctrl-D", "Su, Giù",
+                         "Stato di uscita"):
+                self.assertIn(text, out)
+            self.assertTrue(all(len(line) <= 80 for line in out.split("\n")))
+        self.assertEqual(primi("--help", "5")[1], out, "help first, whatever follows")
+
+    def test_version(self):
+        self.assertEqual(primi("--version"), (0, "primi %s\n" % project_version(), ""))
+
+    def test_batch_lists(self):
+        cases = [
+            (["1000000000000", "4"], "1000000000039\n1000000000061\n1000000000063\n1000000000091\n"),
+            (["02", "3"], "2\n3\n5\n"),
+            (["2"], "2\n"),
+            (["5", "3"], "5\n7\n11\n"),
+            (["05", "2"], "5\n7\n"),
+            (["0000000000002", "3"], "2\n3\n5\n"),
+            (["100"], "101\n"),
+            (["0100", "003"], "101\n103\n107\n"),
+            (["999999999999", "2"], "1000000000039\n1000000000061\n"),
+            (["0000000000101", "2"], "101\n103\n"),
+            (["--", "7", "2"], "7\n11\n"),
+            (["1" + "0" * 99], "1" + "0" * 96 + "289\n"),
+        ]
+        for args, expected in cases:
+            with self.subTest(args=args):
+                self.assertEqual(primi(*args), (0, expected, ""))
+
+    def test_no_wrap_and_no_dialogue(self):
+        # 120 digits on one line; nothing is read from the input.
+        start = "1" + "0" * 119
+        status, out, err = primi(start, stdin=b"S\n")
+        self.assertEqual((status, err), (0, ""))
+        self.assertRegex(out, r"^\d{120}\n$")
+        self.assertTrue(is_prime_big(int(out)))
+
+    def test_batch_output_failures(self):
+        with open("/dev/full", "wb") as full:
+            done = subprocess.run([BINARY, "100", "5"], stdout=full, stderr=subprocess.PIPE,
+                                  timeout=TIMEOUT, env=env())
+        self.assertEqual((done.returncode, done.stderr),
+                         (1, b"primi: write error: No space left on device\n"))
+        for start in ("100", "1" + "0" * 30):
+            done = subprocess.run(["bash", "-c", 'set -o pipefail; "$0" %s 1%s | head -3' % (
+                start, "0" * 20), BINARY], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                timeout=TIMEOUT, env=env())
+            self.assertEqual((done.returncode, done.stderr), (0, b""))
+            self.assertEqual(len(done.stdout.split(b"\n")), 4)
+
+    def test_refusals(self):
+        cases = [
+            (["abc"], "N deve essere un intero di al massimo 250 cifre: abc"),
+            (["12a"], "N deve essere un intero di al massimo 250 cifre: 12a"),
+            (["+7"], "N deve essere un intero di al massimo 250 cifre: +7"),
+            ([""], "N deve essere un intero di al massimo 250 cifre: "),
+            (["1" * 251], "N deve essere un intero di al massimo 250 cifre: " + "1" * 251),
+            (["1"], "N deve essere un intero maggiore di 1: 1"),
+            (["000"], "N deve essere un intero maggiore di 1: 000"),
+            (["5", "0"], "QUANTI deve essere un intero maggiore di zero: 0"),
+            (["5", "2.5"], "QUANTI deve essere un intero maggiore di zero: 2.5"),
+            (["5", "x"], "QUANTI deve essere un intero maggiore di zero: x"),
+            (["5", "3", "4"], "troppi argomenti: 4"),
+            (["--bogus"], "opzione sconosciuta: --bogus"),
+            (["-x"], "opzione sconosciuta: -x"),
+            (["-5"], "opzione sconosciuta: -5"),
+            (["100", "--bogus"], "opzione sconosciuta: --bogus"),
+            (["--help=yes"], "--help non vuole un valore"),
+            (["--versio"], "opzione sconosciuta: --versio"),
+        ]
+        for args, message in cases:
+            with self.subTest(args=args):
+                self.assertEqual(primi(*args), (2, "", "primi: %s\n%s" % (message, USAGE)))
+
+
+def is_prime_big(n):
+    """A strong probable-prime test with 30 fixed bases, for numbers past is_prime's range."""
+    if n < 2 or n % 2 == 0:
+        return n == 2
+    d, s = n - 1, 0
+    while d % 2 == 0:
+        d, s = d // 2, s + 1
+    for a in range(2, 32):
+        if a % n == 0:
+            continue
+        x = pow(a, d, n)
+        if x in (1, n - 1):
+            continue
+        for _ in range(s - 1):
+            x = x * x % n
+            if x == n - 1:
+                break
+        else:
+            return False
+    return True
+
+
+def dialogue_lists(starts_and_counts):
+    """The primes of each list of one dialogue run that asks for every (N, K) in turn."""
+    answers = b"".join(b"%s\n%d\nS\n" % (n.encode(), k) for n, k in starts_and_counts)
+    status, out, err = primi(stdin=answers)
+    assert (status, err) == (0, ""), (status, err)
+    lists = []
+    for section in out.split("quanti PRIMI a partire da N vuoi? ")[1:]:
+        body = section.split("tempo di calcolo:")[0].replace("\n", "")
+        lists.append([int(p) for p in re.findall(r"\)\s+(?:p = )?(\d+)\s+è PRIMO", body)])
+    return lists
+
+
+class BatchAgainstDialogue(unittest.TestCase):
+    def test_same_primes_for_every_size(self):
+        rng = random.Random(20261224)
+        cases = [("2", 3), ("02", 3), ("5", 2), ("05", 2), ("0000000000002", 2),
+                 ("0000000000101", 2), ("999999999999", 2), ("1000000000000", 3),
+                 ("0" * 10 + "1" * 10, 2)]
+        for digits in list(range(1, 31)) + [40, 60, 80, 100, 130, 160, 200, 230, 249, 250]:
+            n = str(rng.randrange(10 ** (digits - 1), 10 ** digits))
+            if int(n) < 2:
+                n = "2"
+            cases.append((n, 3 if digits <= 100 else 1))
+        expected = dialogue_lists(cases)
+        self.assertEqual(len(expected), len(cases))
+        for (n, k), listed in zip(cases, expected):
+            with self.subTest(n=n[:20], digits=len(n)):
+                self.assertEqual(len(listed), k)
+                status, out, err = primi(n, str(k))
+                self.assertEqual((status, err), (0, ""))
+                self.assertEqual([int(p) for p in out.split()], listed)
+                self.assertTrue(all(is_prime_big(p) and p >= int(n) for p in listed))
+
+
+@unittest.skipUnless(shutil.which("strace"), "needs strace")
+class WritesIntoAFile(unittest.TestCase):
+    COUNT = 100000
+
+    def expected_file(self):
+        """The dialogue's file for N = 2 and 100,000 primes, the time masked: an oracle of its own."""
+        limit = 1300000
+        sieve = bytearray([1]) * limit
+        sieve[0:2] = b"\0\0"
+        for p in range(2, int(limit ** 0.5) + 1):
+            if sieve[p]:
+                sieve[p * p::p] = bytes(len(range(p * p, limit, p)))
+        primes = [p for p in range(limit) if sieve[p]][:self.COUNT]
+        lines = ["\fcalcolo di numeri PRIMI di qualsiasi grandezza",
+                 "(aventi sino a un massimo di 250 cifre)",
+                 "a partire da un numero intero positivo INIZIALE N scelto a piacere maggiore di 1",
+                 "", "introduci il numero iniziale N : 2", "cifre di N: 1 ", "",
+                 "quanti PRIMI a partire da N vuoi? %d" % self.COUNT, "", " 1 )   2  è PRIMO "]
+        lines += [" %d )   %d  è PRIMO" % (k, p) for k, p in enumerate(primes[1:], 2)]
+        lines += ["", "tempo di calcolo: T secondi", "", "",
+                  "se vuoi  un altro elenco  scrivi S e quindi premi il tasto Invio",
+                  "se vuoi uscire devi premere solo il tasto Invio", " ? ", ""]
+        return "\n".join(lines)
+
+    def test_a_long_list_goes_in_a_few_hundred_writes(self):
+        with tempfile.TemporaryDirectory() as folder:
+            out_path, log_path = os.path.join(folder, "out"), os.path.join(folder, "log")
+            with open(out_path, "wb") as out:
+                done = subprocess.run(["strace", "-f", "-qq", "-e", "trace=write", "-o", log_path,
+                                       BINARY], input=b"2\n%d\n\n" % self.COUNT, stdout=out,
+                                      stderr=subprocess.PIPE, timeout=TIMEOUT, env=env())
+            self.assertEqual(done.returncode, 0, done.stderr[-500:])
+            with open(log_path) as log:
+                writes = [line for line in log if re.search(r"\bwrite\(1,", line)]
+            with open(out_path, "rb") as result:
+                text = result.read().decode()
+        text = re.sub(r"tempo di calcolo: \S+ secondi", "tempo di calcolo: T secondi", text)
+        self.assertTrue(text == self.expected_file(), "the bytes differ from the dialogue's")
+        self.assertLessEqual(len(writes), 300)
+        self.assertGreater(len(writes), 3 * 1000 * 1000 // (1 << 20))
+
+
+if __name__ == "__main__":
+    BINARY = os.path.abspath(sys.argv.pop(1))
+    unittest.main()
