@@ -6,6 +6,7 @@
 #include "largesearch/step_candidate.hpp"
 #include "limbs/candidate_text.hpp"
 #include "primetest/verdict.hpp"
+#include "smallprimes/small_primes.hpp"
 #include "texts/dialogue_texts.hpp"
 
 namespace primi {
@@ -29,17 +30,27 @@ void printPrimeLine(Console& console, double ordinal, const std::string& candida
 void largeSearch(Console& console, LargeSearchState& state, std::string& candidateText,
                  double requestedCount) {
   PRIMI_ASSERT(candidateText.size() > 12 && requestedCount >= 1);
+  bool sieveStarted = false;
   while (true) {
+    // The set-up pass runs for every candidate, the judged and the sieved ones alike, so the
+    // clock readings and the witnesses drawn stay those of a candidate-by-candidate search.
     setUpCandidate(state.limbs, state.buffers, state.test, state.generator, candidateText,
                    console.clockSeconds());
-    if (testCandidate(state.test, state.buffers, state.limbs) == CandidateVerdict::ProbablePrime) {
+    if (!sieveStarted) {
+      startSieve(state.sieve, smallPrimeTable(), sieveBoundFor(state.limbs.digitCount),
+                 state.limbs.candidate, state.limbs.limbBase);
+      sieveStarted = true;
+    }
+    // A prime factor below the bound settles the verdict, composite, without a witness trial.
+    if (!candidateHasSmallFactor(state.sieve) &&
+        testCandidate(state.test, state.buffers, state.limbs) == CandidateVerdict::ProbablePrime) {
       state.primeCount += 1;
       printPrimeLine(console, state.primeCount, candidateText);
       if (state.primeCount == requestedCount) return;  // the last candidate is not stepped
       // Nobody sees the list any more (the output has gone): it would go on for nobody.
       if (console.ended()) return;
     }
-    stepCandidate(state.limbs.candidate, state.limbs.limbBase);
+    advanceSieve(state.sieve, stepCandidate(state.limbs.candidate, state.limbs.limbBase));
     rebuildCandidateText(candidateText, state.limbs.candidate, state.limbs.limbWidth,
                          state.limbs.limbBase);
   }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "console/console.hpp"
+#include "largesearch/small_factor_sieve.hpp"
 #include "limbs/limb_state.hpp"
 #include "primetest/prime_test_state.hpp"
 #include "primetest/random_generator.hpp"
@@ -12,12 +13,14 @@ namespace primi {
 
 // Everything the large search owns. The limbs, the work tables and the test state belong to the
 // candidate under test and are rebuilt from its text by every set-up pass; the generator carries
-// over between candidates and lists; primeCount starts again from 0 with every list.
+// over between candidates and lists; primeCount starts again from 0 with every list. The sieve
+// follows the candidates of one list.
 struct LargeSearchState {
   CandidateLimbs limbs;
   LimbBuffers buffers;
   PrimeTestState test;
   RandomGenerator generator;
+  SmallFactorSieve sieve;
   double primeCount = 0;  // prime lines printed in the current list
 };
 

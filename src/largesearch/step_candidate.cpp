@@ -7,13 +7,15 @@
 
 namespace primi {
 
-void stepCandidate(DecimalLimbs& candidate, [[maybe_unused]] double limbBase) {
+int stepCandidate(DecimalLimbs& candidate, [[maybe_unused]] double limbBase) {
   double& lowLimb = candidate[0];
   PRIMI_ASSERT(lowLimb < limbBase);
   lowLimb += 2;
   // limbBase is a multiple of 10, so limb 0 ends in the candidate's last digit, also while it
   // stands at limbBase or more before the carry.
-  if (lowLimb / 5 == std::floor(lowLimb / 5)) lowLimb += 2;
+  if (lowLimb / 5 != std::floor(lowLimb / 5)) return 2;
+  lowLimb += 2;
+  return 4;
 }
 
 }  // namespace primi

@@ -5,8 +5,8 @@
 
 namespace primi {
 
-// Raises limb 0 by 2, and by 2 more when it then ends in 5; the carry is left to
-// rebuildCandidateText.
-void stepCandidate(DecimalLimbs& candidate, double limbBase);
+// Raises limb 0 by 2, and by 2 more when it then ends in 5, and returns the raise (2 or 4); the
+// carry is left to rebuildCandidateText.
+int stepCandidate(DecimalLimbs& candidate, double limbBase);
 
 }  // namespace primi

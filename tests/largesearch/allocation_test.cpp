@@ -11,6 +11,7 @@
 
 #include "console/console.hpp"
 #include "largesearch/large_search.hpp"
+#include "smallprimes/small_primes.hpp"
 #include "support/scripted_console.hpp"
 
 namespace {
@@ -56,6 +57,8 @@ long allocationsOfOneLine(const std::string& start, std::string& listed, int& ca
 TEST(LargeSearchAllocation, NoneForTheCandidatesOfAPrimeGap) {
   // 1693182318746371 is followed by a gap of 1132: some 450 composites are set up and judged
   // before the next prime.
+  // The table of small primes is made once per run, on its first use: not by these lists.
+  smallPrimeTable();
   std::string listed;
   int candidates = 0;
   const long acrossGap = allocationsOfOneLine("1693182318746373", listed, candidates);

@@ -8,8 +8,10 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "console/clock_seconds.hpp"
 #include "console/console.hpp"
 #include "largesearch/large_search.hpp"
 #include "largesearch/set_up_candidate.hpp"
@@ -117,9 +119,10 @@ TEST(LargeSearch, StepsOverMultiplesOfTwoAndFive) {
   for (const Case& c : cases) {
     std::string text = c.text;
     setUpCandidate(limbs, s->buffers, s->test, s->generator, text, 43200.5f);
-    stepCandidate(limbs.candidate, limbs.limbBase);
+    const int raise = stepCandidate(limbs.candidate, limbs.limbBase);
     rebuildCandidateText(text, limbs.candidate, limbs.limbWidth, limbs.limbBase);
     EXPECT_EQ(text, c.next) << "from " << c.text;
+    EXPECT_EQ(mpz_class(c.next) - mpz_class(c.text), raise) << "from " << c.text;
     EXPECT_EQ(test::candidateMpz(limbs), mpz_class(c.next)) << "from " << c.text;
   }
 }
@@ -204,6 +207,62 @@ TEST(LargeSearch, LongCandidatesWrapByTheFitRule) {
     if (fill > 72) expected += "\n";
     expected += " \x8A PRIMO\n";
     EXPECT_EQ(run.io.screen(), expected) << "digits " << digits;
+  }
+}
+
+TEST(LargeSearch, SievedCandidatesStillDrawTheirWitnesses) {
+  // Candidates with a small factor get no witness trial, but their set-up pass runs as before:
+  // one clock reading each and the same draws, so the generator ends where a search that set
+  // up every candidate in turn leaves it.
+  const TimeOfDay reading{12, 0, 3, 30};
+  for (const char* start : {"1000000000005", "999999999999999999999", "1000000000001"}) {
+    SearchRun run(start);
+    run.list(6);
+    const std::vector<std::string> primes = listedPrimes(run.io.screen());
+    ASSERT_EQ(primes.size(), 6u);
+    auto reference = std::make_unique<LargeSearchState>();
+    std::string text = start;
+    int setUps = 0;
+    while (true) {
+      setUpCandidate(reference->limbs, reference->buffers, reference->test, reference->generator,
+                     text, secondsOfDay(reading));
+      ++setUps;
+      if (text == primes.back()) break;
+      stepCandidate(reference->limbs.candidate, reference->limbs.limbBase);
+      rebuildCandidateText(text, reference->limbs.candidate, reference->limbs.limbWidth,
+                           reference->limbs.limbBase);
+    }
+    EXPECT_EQ(run.io.clockReads(), setUps) << start;
+    EXPECT_EQ(run.state->generator.randomState, reference->generator.randomState) << start;
+    EXPECT_EQ(run.state->test.witnesses, reference->test.witnesses) << start;
+  }
+}
+
+TEST(LargeSearch, ListsAcrossSieveBlocksAndFromSmallMultiples) {
+  // 700 primes from 10^12 set up some 7700 candidates, more than two blocks of the sieve; then
+  // starts that are multiples of the table's primes, one of them ending in 5.
+  const std::vector<std::pair<std::string, int>> lists = {
+      {"1000000000001", 700},
+      {"1000000000005", 40},
+      {mpz_class(mpz_class("1000000000001") * 3).get_str(), 40},
+      {mpz_class(mpz_class("953674316406251") * 1048573).get_str(), 20},
+      {mpz_class(mpz_class("10000000000000000000000000000001") * 1048571).get_str(), 5},
+      {mpz_class(mpz_class(1048573) * 1048573 * 1048573).get_str(), 20},
+  };
+  for (const auto& [start, count] : lists) {
+    SearchRun run(start);
+    run.list(count);
+    const std::vector<std::string> primes = listedPrimes(run.io.screen());
+    ASSERT_EQ(primes.size(), static_cast<std::size_t>(count)) << start;
+    mpz_class p = mpz_class(start) - 1;
+    for (const std::string& listed : primes) {
+      mpz_nextprime(p.get_mpz_t(), p.get_mpz_t());
+      ASSERT_EQ(listed, p.get_str()) << "start " << start;
+    }
+    // A start ending in 5 is set up too.
+    EXPECT_EQ(run.io.clockReads(),
+              candidatesBetween(mpz_class(start), p) + (start.back() == '5' ? 1 : 0))
+        << start;
   }
 }
 

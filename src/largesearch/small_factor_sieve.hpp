@@ -1,0 +1,46 @@
+// Which candidates of a list have a prime factor below a bound: a sieve of Eratosthenes over
+// blocks of the odd numbers from the list's first candidate. Such a candidate is composite
+// (every candidate is far above the bound), so it needs no witness trial.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "limbs/decimal_limbs.hpp"
+#include "smallprimes/small_primes.hpp"
+
+namespace primi {
+
+// Odd numbers per block: 16384 integers, some 3300 candidates of the cycle.
+inline constexpr int SIEVE_BLOCK_ODDS = 8192;
+
+// Owned by the search state; rewritten by startSieve at the head of every list.
+struct SmallFactorSieve {
+  const SmallPrimeTable* table = nullptr;
+  int primeCount = 0;  // the table's primes below the bound, the first primeCount of them
+  // For the k-th prime, the index of the first odd number of the next block that it divides,
+  // counted from the next block's first odd number.
+  std::vector<std::uint32_t> nextMultiple;
+  std::array<bool, SIEVE_BLOCK_ODDS> hasSmallFactor{};  // of the current block's odd numbers
+  int position = 0;  // the candidate is the current block's odd number at this index
+};
+
+// The bound of the sieve for a candidate of `digitCount` digits.
+std::uint64_t sieveBoundFor(int digitCount);
+
+// Starts a block at the odd candidate (more than bound, in limbs of limbBase) and sieves it by
+// the table's primes below bound; the residues of the candidate are taken from its limbs.
+void startSieve(SmallFactorSieve& sieve, const SmallPrimeTable& table, std::uint64_t bound,
+                const DecimalLimbs& candidate, double limbBase);
+
+// Whether a prime below the bound divides the candidate.
+bool candidateHasSmallFactor(const SmallFactorSieve& sieve);
+
+// Moves to the candidate `raise` (2 or 4) above; sieves the next block when it leaves this one.
+void advanceSieve(SmallFactorSieve& sieve, int raise);
+
+// The candidate modulo the k-th prime of the table (k < primeCount), from the sieve's state.
+std::uint32_t candidateResidue(const SmallFactorSieve& sieve, int k);
+
+}  // namespace primi
