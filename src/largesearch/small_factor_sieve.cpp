@@ -2,6 +2,9 @@
 #include "largesearch/small_factor_sieve.hpp"
 
 #include <algorithm>
+#include <array>
+#include <cfloat>
+#include <cmath>
 #include <cstddef>
 
 #include "checks.hpp"
@@ -9,6 +12,21 @@
 namespace primi {
 
 namespace {
+
+// Primes per chunk of the residue computation.
+constexpr int RESIDUE_CHUNK = 256;
+// The residues in doubles are exact for primes up to 2^20.
+constexpr std::uint64_t RESIDUE_PRIME_LIMIT = std::uint64_t{1} << 20;
+// 2^52: for 0 <= v < 2^51, (v + 2^52) - 2^52 is v rounded to the nearest integer.
+constexpr double ROUNDING_SHIFT = 4503599627370496.0;
+
+double nearestInteger(double v) {
+#if FLT_EVAL_METHOD == 0
+  return (v + ROUNDING_SHIFT) - ROUNDING_SHIFT;
+#else
+  return std::nearbyint(v);  // wider intermediates would keep the fraction
+#endif
+}
 
 // Marks the block's odd numbers that a prime divides; each prime's next multiple moves on to
 // the next block.
@@ -26,35 +44,60 @@ void sieveBlock(SmallFactorSieve& sieve) {
 
 }  // namespace
 
-std::uint64_t sieveBoundFor(int /*digitCount*/) {
+std::uint64_t sieveBoundFor(int digitCount) {
+  // From bench/sieve_bound: a larger bound takes more candidates off the trials but costs more
+  // residues at the start of the list (a division per prime and limb), which pays only where a
+  // trial is dear. The whole table from 50 digits on.
+  if (digitCount < 25) return std::uint64_t{1} << 15;
+  if (digitCount < 50) return std::uint64_t{1} << 18;
   return SMALL_PRIME_BOUND;
 }
 
 void startSieve(SmallFactorSieve& sieve, const SmallPrimeTable& table, std::uint64_t bound,
                 const DecimalLimbs& candidate, double limbBase) {
-  PRIMI_ASSERT(bound <= table.bound);
+  PRIMI_ASSERT(bound <= table.bound && bound <= RESIDUE_PRIME_LIMIT);
+  // A prime factor below the bound makes the candidate composite only when the candidate is
+  // not that prime: it must be above the bound.
+  PRIMI_ASSERT(candidate.top >= 2 ||
+               (candidate.top == 1 && candidate[1] * limbBase + candidate[0] > bound));
   sieve.table = &table;
   sieve.primeCount = static_cast<int>(
       std::lower_bound(table.primes.begin(), table.primes.end(), bound) - table.primes.begin());
   sieve.nextMultiple.resize(static_cast<std::size_t>(sieve.primeCount));
   sieve.position = 0;
-  // A prime factor below the bound makes the candidate composite only when the candidate is
-  // not that prime: it must be above the bound.
-  PRIMI_ASSERT(candidate.top >= 2 ||
-               (candidate.top == 1 && candidate[1] * limbBase + candidate[0] > bound));
-  const auto base = static_cast<std::uint64_t>(limbBase);
-  for (int k = 0; k < sieve.primeCount; ++k) {
-    const std::uint64_t p = table.primes[static_cast<std::size_t>(k)];
-    // r * base + limb < 2^31 * 10^7 + 10^7: no overflow in 64 bits.
-    std::uint64_t r = 0;
-    for (int i = candidate.top; i >= 0; --i) {
-      r = (r * base + static_cast<std::uint64_t>(candidate[i])) % p;
+  // The residues of a chunk of primes at a time, limb by limb from the top: r = r * limbBase +
+  // limb, reduced. Every value is an integer below 2^20 * 10^7 + 10^7 < 2^44, so exact; the
+  // quotient by the reciprocal is within 2^-9 of the true one, so its nearest integer leaves a
+  // remainder in (-p, p), and one correction brings it into [0, p).
+  std::array<double, RESIDUE_CHUNK> prime{};
+  std::array<double, RESIDUE_CHUNK> reciprocal{};
+  std::array<double, RESIDUE_CHUNK> residue{};
+  for (int first = 0; first < sieve.primeCount; first += RESIDUE_CHUNK) {
+    const int count = std::min(RESIDUE_CHUNK, sieve.primeCount - first);
+    for (int j = 0; j < count; ++j) {
+      prime[j] = table.primes[static_cast<std::size_t>(first + j)];
+      reciprocal[j] = 1 / prime[j];
+      residue[j] = 0;
     }
-    // The first odd number candidate + 2j that p divides: 2j = -r modulo p.
-    const std::uint64_t t = (p - r) % p;
-    // As if the block before this one had just been sieved.
-    sieve.nextMultiple[static_cast<std::size_t>(k)] =
-        static_cast<std::uint32_t>(t % 2 == 0 ? t / 2 : (t + p) / 2);
+    for (int i = candidate.top; i >= 0; --i) {
+      const double limb = candidate[i];
+      for (int j = 0; j < count; ++j) {
+        const double x = residue[j] * limbBase + limb;
+        const double q = nearestInteger(x * reciprocal[j]);
+        const double r = x - q * prime[j];
+        const double correction = r < 0 ? prime[j] : 0.0;
+        residue[j] = r + correction;
+      }
+    }
+    for (int j = 0; j < count; ++j) {
+      const auto p = static_cast<std::uint32_t>(prime[j]);
+      const auto r = static_cast<std::uint32_t>(residue[j]);
+      PRIMI_ASSERT(r < p);
+      // The first odd number candidate + 2m that p divides: 2m = -r modulo p. Stored as if the
+      // block before this one had just been sieved.
+      const std::uint32_t t = r == 0 ? 0 : p - r;
+      sieve.nextMultiple[static_cast<std::size_t>(first + j)] = t % 2 == 0 ? t / 2 : (t + p) / 2;
+    }
   }
   sieveBlock(sieve);
 }

@@ -26,7 +26,8 @@ struct SmallFactorSieve {
   int position = 0;  // the candidate is the current block's odd number at this index
 };
 
-// The bound of the sieve for a candidate of `digitCount` digits.
+// The bound of the sieve for a list whose first candidate has `digitCount` digits: at most
+// SMALL_PRIME_BOUND.
 std::uint64_t sieveBoundFor(int digitCount);
 
 // Starts a block at the odd candidate (more than bound, in limbs of limbBase) and sieves it by
