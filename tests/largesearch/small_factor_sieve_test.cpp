@@ -90,12 +90,13 @@ TEST(SmallFactorSieve, VerdictOfEveryCandidateAgreesWithGmp) {
 
 TEST(SmallFactorSieve, ResiduesAfterManyStepsEqualAFreshComputation) {
   // The full bound of the program: every residue of the candidate, after steps that cross
-  // blocks and carries that add digits, against GMP's remainder of the same number.
+  // blocks and carries that add digits, against GMP's remainder of the same number; limbs of
+  // 7 digits (14, 21, 250 digits), 5 (15, 25) and 6 (16, 30).
   const SmallPrimeTable& table = smallPrimeTable();
   const std::uint64_t bound = SMALL_PRIME_BOUND;
   for (const std::string& start :
-       {nines(12) + "11", nines(19) + "01", nines(30) + "21", "1" + std::string(248, '0') + "1",
-        multipleOf(1048573, "953674316406251")}) {
+       {nines(12) + "11", nines(15), nines(19) + "01", "1" + std::string(23, '0') + "1", nines(30),
+        "1" + std::string(248, '0') + "1", multipleOf(1048573, "953674316406251")}) {
     Walk walk(start, table, bound);
     ASSERT_EQ(walk.sieve->primeCount, static_cast<int>(table.primes.size()));
     int step = 0;
