@@ -117,7 +117,8 @@ CommandLine parseCommandLine(std::span<const std::string_view> args) {
       }
     }
     if (option == nullptr) return refuse(std::string(UNKNOWN_OPTION) + std::string(arg));
-    const std::string shown = "--" + std::string(option->longName);
+    std::string shown = "--";
+    shown += option->longName;
     if (option->valueName.empty() && value) {
       return refuse(shown + std::string(NO_VALUE_WANTED));
     }
@@ -144,12 +145,22 @@ CommandLine parseCommandLine(std::span<const std::string_view> args) {
 std::string helpText() {
   std::string text(HELP_HEAD);
   for (const OptionSpec& option : OPTIONS) {
-    std::string names = option.shortName != '\0' ? std::string("  -") + option.shortName + ", "
-                                                 : std::string("      ");
-    names += "--" + std::string(option.longName);
-    if (!option.valueName.empty()) names += " " + std::string(option.valueName);
+    std::string names = "      ";
+    if (option.shortName != '\0') {
+      names[2] = '-';
+      names[3] = option.shortName;
+      names[4] = ',';
+    }
+    names += "--";
+    names += option.longName;
+    if (!option.valueName.empty()) {
+      names += ' ';
+      names += option.valueName;
+    }
     if (names.size() < HELP_OPTION_COLUMN) names.resize(HELP_OPTION_COLUMN, ' ');
-    text += names + std::string(option.help) + "\n";
+    text += names;
+    text += option.help;
+    text += '\n';
   }
   text += HELP_TAIL;
   return text;
