@@ -1,0 +1,64 @@
+// Montgomery multiplication modulo the candidate on decimal limbs in doubles: the products of the
+// prime test without a serial quotient chain.
+#pragma once
+
+#include <array>
+#include <cstddef>
+
+#include "limbs/decimal_limbs.hpp"
+
+namespace primi {
+
+// Limbs of a Montgomery operand: the candidate's limbs (at most 47, with 5-digit limbs) plus up
+// to three for the multiple M of the candidate, and zeros after them for reads a block of four
+// beyond the last limb.
+inline constexpr std::size_t MONTGOMERY_SLOTS = 56;
+
+// A number in Montgomery form: slots 0..limbs-1 of the modulus in use, balanced limbs (each in
+// -B/2 .. B/2), slots above them 0.
+using MontgomeryLimbs = std::array<double, MONTGOMERY_SLOTS>;
+
+// Which code runs the products: the portable C++ or the AVX2 + FMA build of the same loops.
+enum class KernelPath { Portable, Avx2Fma };
+
+// The fastest path this processor runs; always Portable in a build with PRIMI_PORTABLE_KERNELS.
+KernelPath bestKernelPath();
+
+// The candidate N as the Montgomery products need it, made once per candidate.
+struct MontgomeryModulus {
+  int candidateTop = 0;        // N's top index (at least 1)
+  int limbs = 0;               // L: R = B^L
+  double base = 0;             // B = 10^width
+  double reciprocal = 0;       // 1/B, rounded
+  KernelPath path = KernelPath::Portable;
+  MontgomeryLimbs multiple{};  // M = f.N with M = -1 (mod B^2), balanced: M(0) = -1, M(1) = 0
+  MontgomeryLimbs rSquared{};  // R^2 mod N, balanced
+  MontgomeryLimbs one{};       // the plain number 1
+  DecimalLimbs candidate{};    // N's limbs, 0..candidateTop
+};
+
+// Sets up mod for the candidate in slots 0..top of n (limbs in 0..base-1, top limb at least 1,
+// N coprime to 10). The path is bestKernelPath(); a test may set another one afterwards.
+void setUpMontgomery(MontgomeryModulus& mod, const DecimalLimbs& n, int top, double base);
+
+// out = a x b / R, congruent modulo N and again in (-M, M) when a and b are. out may alias a or
+// b.
+void montgomeryMultiply(const MontgomeryModulus& mod, const MontgomeryLimbs& a,
+                        const MontgomeryLimbs& b, MontgomeryLimbs& out);
+
+// out = a^2 / R, each cross product formed once and doubled. out may alias a.
+void montgomerySquare(const MontgomeryModulus& mod, const MontgomeryLimbs& a, MontgomeryLimbs& out);
+
+// The Montgomery form v R mod N of a value v in 0 .. N-1 given as ordinary limbs 0..top.
+void toMontgomery(const MontgomeryModulus& mod, const DecimalLimbs& v, int top,
+                  MontgomeryLimbs& out);
+
+// Writes the residue v mod N of a plain balanced number v in (-M, M) into slots
+// 0..candidateTop of out as ordinary limbs (every slot above 0) and returns its top index, the
+// highest non-zero limb (0 for the value 0).
+int residueOf(const MontgomeryModulus& mod, const MontgomeryLimbs& v, DecimalLimbs& out);
+
+// The residue of the Montgomery form vm: vm / R mod N, as residueOf writes it.
+int fromMontgomery(const MontgomeryModulus& mod, const MontgomeryLimbs& vm, DecimalLimbs& out);
+
+}  // namespace primi

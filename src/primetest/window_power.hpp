@@ -1,0 +1,13 @@
+// A power in Montgomery form by a sliding window over the exponent's bits.
+#pragma once
+
+#include "limbs/montgomery.hpp"
+
+namespace primi {
+
+// result = x^e in Montgomery form, where bit j of the exponent e is bits[j] (0 or 1) for
+// j = 0..topBit and bits[topBit] is 1. x is in Montgomery form; result may not alias it.
+void windowPower(const MontgomeryModulus& mod, const MontgomeryLimbs& x, const double* bits,
+                 int topBit, MontgomeryLimbs& result);
+
+}  // namespace primi

@@ -1,0 +1,166 @@
+// Montgomery products against GMP: for random candidates of every digit count 13..251, in the
+// width the program picks and in every other width that fits, products, squares and the
+// conversions in and out give exactly the residues GMP computes, on every dispatch path.
+#include <gtest/gtest.h>
+
+#include <gmpxx.h>
+
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "limb_operands.hpp"
+#include "limbs/montgomery.hpp"
+#include "support/limb_oracle.hpp"
+
+namespace primi {
+namespace {
+
+constexpr int MIN_DIGITS = 13;
+constexpr int MAX_DIGITS = 251;
+// Candidates with 5-digit limbs have at most 47 limbs (235 digits).
+constexpr int MOST_LIMBS = 47;
+
+std::vector<KernelPath> pathsToTest() {
+  std::vector<KernelPath> paths{KernelPath::Portable};
+  if (bestKernelPath() != KernelPath::Portable) paths.push_back(bestKernelPath());
+  return paths;
+}
+
+const char* pathName(KernelPath path) {
+  return path == KernelPath::Portable ? "portable" : "avx2+fma";
+}
+
+// An odd candidate of `digits` digits that is not a multiple of 5.
+mpz_class randomCandidate(std::mt19937_64& rng, int digits) {
+  mpz_class n(test::randomOddText(rng, digits));
+  if (mpz_divisible_ui_p(n.get_mpz_t(), 5)) n += 2;
+  return n;
+}
+
+// The residue in out (top index top) as GMP sees it, after checking its shape.
+mpz_class residueValue(const DecimalLimbs& out, int top, double base, int candidateTop) {
+  EXPECT_LE(top, candidateTop);
+  EXPECT_EQ(test::misplacedLimb(out, top, base), -1) << test::limbsText(out, candidateTop);
+  return test::limbsToMpz(out, top, base);
+}
+
+struct Case {
+  mpz_class n;
+  int width;
+};
+
+// Every digit count, every width whose limb count fits, a few candidates each.
+std::vector<Case> candidates(std::mt19937_64& rng, int perCount) {
+  std::vector<Case> cases;
+  for (int digits = MIN_DIGITS; digits <= MAX_DIGITS; ++digits) {
+    for (int width = 5; width <= 7; ++width) {
+      if ((digits + width - 1) / width > MOST_LIMBS) continue;
+      for (int k = 0; k < perCount; ++k) cases.push_back({randomCandidate(rng, digits), width});
+    }
+  }
+  return cases;
+}
+
+double baseOf(int width) {
+  double base = 1;
+  for (int i = 0; i < width; ++i) base *= 10;
+  return base;
+}
+
+TEST(Montgomery, ProductsAndSquaresEqualGmpAtEveryDigitCountAndWidth) {
+  std::mt19937_64 rng(20261224);
+  for (const Case& c : candidates(rng, 2)) {
+    const double base = baseOf(c.width);
+    DecimalLimbs n{};
+    const int top = test::mpzToLimbs(c.n, n, base);
+    auto mod = std::make_unique<MontgomeryModulus>();
+    setUpMontgomery(*mod, n, top, base);
+    const mpz_class r = [&] {
+      mpz_class v;
+      mpz_ui_pow_ui(v.get_mpz_t(), static_cast<unsigned long>(base),
+                    static_cast<unsigned long>(mod->limbs));
+      return v;
+    }();
+    ASSERT_GT(r, 2 * c.n);  // R > 2M > 2N, as the bounds ask
+    for (KernelPath path : pathsToTest()) {
+      mod->path = path;
+      SCOPED_TRACE(c.n.get_str() + " width " + std::to_string(c.width) + " " + pathName(path));
+      for (int trial = 0; trial < 3; ++trial) {
+        const mpz_class a = test::randomBelow(rng, c.n);
+        const mpz_class b = trial == 2 ? c.n - 1 : test::randomBelow(rng, c.n);
+        DecimalLimbs la{};
+        DecimalLimbs lb{};
+        const int aTop = test::mpzToLimbs(a, la, base);
+        const int bTop = test::mpzToLimbs(b, lb, base);
+        MontgomeryLimbs am;
+        MontgomeryLimbs bm;
+        toMontgomery(*mod, la, aTop, am);
+        toMontgomery(*mod, lb, bTop, bm);
+
+        DecimalLimbs out{};
+        int outTop = fromMontgomery(*mod, am, out);
+        EXPECT_EQ(residueValue(out, outTop, base, top), a);
+
+        MontgomeryLimbs product;
+        montgomeryMultiply(*mod, am, bm, product);
+        outTop = fromMontgomery(*mod, product, out);
+        EXPECT_EQ(residueValue(out, outTop, base, top), a * b % c.n);
+
+        // A chain of squares keeps its operands in range: 40 turns, in place.
+        MontgomeryLimbs chain = am;
+        mpz_class expected = a;
+        for (int turn = 0; turn < 40; ++turn) {
+          montgomerySquare(*mod, chain, chain);
+          expected = expected * expected % c.n;
+        }
+        outTop = fromMontgomery(*mod, chain, out);
+        EXPECT_EQ(residueValue(out, outTop, base, top), expected);
+      }
+    }
+  }
+}
+
+// The extremes of the operands: 0, 1, N - 1, and the candidates whose multiple M needs the
+// most limbs (top limbs of nines) and the fewest.
+TEST(Montgomery, EdgeOperandsAndCandidates) {
+  const std::vector<std::string> texts = {
+      "1000000000039", "9999999999971", "99999999999999999999999999999999999999999999999",
+      "1000000000000000000000000000000000000000000000000000000000000000000000000000000000001",
+      std::string(250, '9') + "7"};
+  for (const std::string& text : texts) {
+    const mpz_class nValue(text);
+    for (int width = 5; width <= 7; ++width) {
+      if ((static_cast<int>(text.size()) + width - 1) / width > MOST_LIMBS) continue;
+      const double base = baseOf(width);
+      DecimalLimbs n{};
+      const int top = test::mpzToLimbs(nValue, n, base);
+      auto mod = std::make_unique<MontgomeryModulus>();
+      setUpMontgomery(*mod, n, top, base);
+      for (KernelPath path : pathsToTest()) {
+        mod->path = path;
+        SCOPED_TRACE(text + " width " + std::to_string(width) + " " + pathName(path));
+        for (const mpz_class& a :
+             std::vector<mpz_class>{mpz_class(0), mpz_class(1), nValue - 1, nValue - 2}) {
+          DecimalLimbs la{};
+          const int aTop = test::mpzToLimbs(a, la, base);
+          MontgomeryLimbs am;
+          toMontgomery(*mod, la, aTop, am);
+          MontgomeryLimbs sq;
+          montgomerySquare(*mod, am, sq);
+          MontgomeryLimbs pr;
+          montgomeryMultiply(*mod, am, am, pr);
+          DecimalLimbs out{};
+          int outTop = fromMontgomery(*mod, sq, out);
+          EXPECT_EQ(residueValue(out, outTop, base, top), a * a % nValue);
+          outTop = fromMontgomery(*mod, pr, out);
+          EXPECT_EQ(residueValue(out, outTop, base, top), a * a % nValue);
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace primi
