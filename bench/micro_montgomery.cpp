@@ -11,6 +11,7 @@
 #include "candidate_setup.hpp"
 #include "limbs/montgomery.hpp"
 #include "primetest/window_power.hpp"
+#include "support/limb_oracle.hpp"
 
 namespace {
 
@@ -33,34 +34,36 @@ Prepared prepare(int digits) {
   setUpCandidate(*p.search, p.n.get_str());
   p.d = p.n - 1;
   mpz_fdiv_q_2exp(p.d.get_mpz_t(), p.d.get_mpz_t(), mpz_scan1(p.d.get_mpz_t(), 0));
-  p.witness = static_cast<unsigned long>(p.search->tables.witnesses[1]);
+  p.witness = static_cast<unsigned long>(p.search->test.witnesses[1]);
   return p;
 }
 
 void montgomeryPower(benchmark::State& state, int digits, primi::KernelPath path) {
   Prepared p = prepare(digits);
-  const primi::LimbTables& tables = p.search->tables;
+  const primi::CandidateLimbs& limbs = p.search->limbs;
   auto mod = std::make_unique<primi::MontgomeryModulus>();
-  primi::setUpMontgomery(*mod, tables.candidate, tables.candidateTop, tables.limbBase);
+  primi::setUpMontgomery(*mod, limbs.candidate, limbs.limbBase);
   if (path != primi::KernelPath::Portable && primi::bestKernelPath() != path) {
     state.SkipWithError("this processor lacks the path");
     return;
   }
   mod->path = path;
   primi::DecimalLimbs a{};
-  const int aTop = toLimbs(p.witness % p.n, tables.limbBase, a);
+  primi::test::mpzToLimbs(a, p.witness % p.n, limbs.limbBase);
   primi::DecimalLimbs residue{};
+  const primi::ExponentBits& bits = p.search->test.exponentBits;
   const auto run = [&] {
     primi::MontgomeryLimbs am;
     primi::MontgomeryLimbs xm;
-    primi::toMontgomery(*mod, a, aTop, am);
-    primi::windowPower(*mod, am, tables.exponentBits.data(), p.search->test.exponentTopBit, xm);
-    return primi::fromMontgomery(*mod, xm, residue);
+    primi::toMontgomery(*mod, a, am);
+    primi::windowPower(*mod, am, bits.data(), bits.top, xm);
+    primi::fromMontgomery(*mod, xm, residue);
+    return residue.top;
   };
   mpz_class expected;
   mpz_powm(expected.get_mpz_t(), p.witness.get_mpz_t(), p.d.get_mpz_t(), p.n.get_mpz_t());
-  const int top = run();
-  if (fromLimbs(residue, top, tables.limbBase) != expected) {
+  run();
+  if (primi::test::limbsToMpz(residue, limbs.limbBase) != expected) {
     state.SkipWithError("witness^d differs from GMP's");
     return;
   }

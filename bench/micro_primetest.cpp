@@ -34,12 +34,12 @@ void powerOfFirstWitness(primi::LargeSearchState& search) {
   const primi::CandidateLimbs& limbs = search.limbs;
   primi::loadWitness(test.accumulator, test.powerChain, test.witnesses[1], limbs.limbWidth,
                      limbs.limbBase);
-  primi::exponentiate(test.accumulator, test.powerChain, search.buffers, test.exponentBits,
-                      limbs.candidate, limbs.limbBase);
+  primi::MontgomeryLimbs power;
+  primi::exponentiate(test.accumulator, power, test.exponentBits, test.montgomery);
 }
 
 primi::CandidateVerdict judge(primi::LargeSearchState& search) {
-  return primi::testCandidate(search.test, search.buffers, search.limbs);
+  return primi::testCandidate(search.test, search.limbs);
 }
 
 void reportSize(benchmark::State& state, const primi::LargeSearchState& search) {

@@ -43,7 +43,7 @@ void largeSearch(Console& console, LargeSearchState& state, std::string& candida
     }
     // A prime factor below the bound settles the verdict, composite, without a witness trial.
     if (!candidateHasSmallFactor(state.sieve) &&
-        testCandidate(state.test, state.buffers, state.limbs) == CandidateVerdict::ProbablePrime) {
+        testCandidate(state.test, state.limbs) == CandidateVerdict::ProbablePrime) {
       state.primeCount += 1;
       printPrimeLine(console, state.primeCount, candidateText);
       if (state.primeCount == requestedCount) return;  // the last candidate is not stepped

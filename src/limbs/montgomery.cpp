@@ -203,33 +203,6 @@ void balance(const double* digits, int count, int limbs, double base, double* ou
   PRIMI_ASSERT(carry == 0);
 }
 
-// table (ordinary limbs, top index top, slots above 0) reduced to its residue 0 .. N-1.
-int reduceToResidue(const MontgomeryModulus& mod, DecimalLimbs& table, int top) {
-  const int cT = mod.candidateTop;
-  const Modulus n{mod.candidate, cT, mod.base};
-  reduceModCandidate(table, top, n);
-  // Below 2N now (below N already when top < cT): one subtraction when it is N or more.
-  int differing = cT;
-  while (differing > 0 && table[static_cast<std::size_t>(differing)] ==
-                              mod.candidate[static_cast<std::size_t>(differing)]) {
-    --differing;
-  }
-  const auto slot = static_cast<std::size_t>(differing);
-  if (table[slot] >= mod.candidate[slot]) {
-    double borrow = 0;
-    for (int i = 0; i <= cT; ++i) {
-      const auto s = static_cast<std::size_t>(i);
-      double t = table[s] - mod.candidate[s] - borrow;
-      borrow = t < 0 ? 1 : 0;
-      table[s] = t + borrow * mod.base;
-    }
-    PRIMI_ASSERT(borrow == 0);
-  }
-  int highest = cT;
-  while (highest > 0 && table[static_cast<std::size_t>(highest)] == 0) --highest;
-  return highest;
-}
-
 }  // namespace
 
 KernelPath bestKernelPath() {
@@ -239,17 +212,17 @@ KernelPath bestKernelPath() {
   return KernelPath::Portable;
 }
 
-void setUpMontgomery(MontgomeryModulus& mod, const DecimalLimbs& n, int top, double base) {
-  PRIMI_ASSERT(top >= 1 && n[static_cast<std::size_t>(top)] >= 1);
+void setUpMontgomery(MontgomeryModulus& mod, const DecimalLimbs& n, double base) {
+  const int top = n.top;
+  PRIMI_ASSERT(top >= 1 && n[top] >= 1);
   PRIMI_ASSERT(static_cast<std::size_t>(top) + 4 <= MONTGOMERY_SLOTS);
   mod.candidateTop = top;
   mod.base = base;
   mod.reciprocal = 1 / base;
   mod.path = bestKernelPath();
   mod.candidate = DecimalLimbs{};
-  for (int i = 0; i <= top; ++i) {
-    mod.candidate[static_cast<std::size_t>(i)] = n[static_cast<std::size_t>(i)];
-  }
+  for (int i = 0; i <= top; ++i) mod.candidate[i] = n[i];
+  mod.candidate.top = top;
 
   // f = -N^-1 (mod B^2), so that M = f N = -1 (mod B^2).
   const auto b = static_cast<std::int64_t>(base);
@@ -263,9 +236,8 @@ void setUpMontgomery(MontgomeryModulus& mod, const DecimalLimbs& n, int top, dou
   std::int64_t carry = 0;
   int mTop = 0;
   for (int i = 0; i <= top + 2; ++i) {
-    const std::int64_t lower = i <= top ? static_cast<std::int64_t>(n[static_cast<std::size_t>(i)]) : 0;
-    const std::int64_t upper =
-        i >= 1 && i - 1 <= top ? static_cast<std::int64_t>(n[static_cast<std::size_t>(i - 1)]) : 0;
+    const std::int64_t lower = i <= top ? static_cast<std::int64_t>(n[i]) : 0;
+    const std::int64_t upper = i >= 1 && i - 1 <= top ? static_cast<std::int64_t>(n[i - 1]) : 0;
     const std::int64_t t = lower * f0 + upper * f1 + carry;
     carry = t / b;
     digits[static_cast<std::size_t>(i)] = static_cast<double>(t % b);
@@ -284,13 +256,21 @@ void setUpMontgomery(MontgomeryModulus& mod, const DecimalLimbs& n, int top, dou
 
   // R^2 mod N = B^(2L) mod N.
   DecimalLimbs power{};
-  power[static_cast<std::size_t>(2 * mod.limbs)] = 1;
-  reduceToResidue(mod, power, 2 * mod.limbs);
+  power[2 * mod.limbs] = 1;
+  power.top = 2 * mod.limbs;
+  reduceToResidue(mod, power);
   mod.rSquared.fill(0);
   balance(power.data(), top + 1, mod.limbs, base, mod.rSquared.data());
 
   mod.one.fill(0);
   mod.one[0] = 1;
+
+  DecimalLimbs nMinusOne = mod.candidate;
+  nMinusOne[0] -= 1;  // N is odd: no borrow
+  MontgomeryLimbs form;
+  toMontgomery(mod, nMinusOne, form);
+  residueOf(mod, form, mod.minusOneForm);
+  mod.ready = true;
 }
 
 void montgomeryMultiply(const MontgomeryModulus& mod, const MontgomeryLimbs& a,
@@ -315,15 +295,35 @@ void montgomerySquare(const MontgomeryModulus& mod, const MontgomeryLimbs& a,
   squarePortable(mod, a.data(), out.data());
 }
 
-void toMontgomery(const MontgomeryModulus& mod, const DecimalLimbs& v, int top,
-                  MontgomeryLimbs& out) {
-  PRIMI_ASSERT(top <= mod.candidateTop);
+void toMontgomery(const MontgomeryModulus& mod, const DecimalLimbs& v, MontgomeryLimbs& out) {
+  PRIMI_ASSERT(v.top <= mod.candidateTop);
   MontgomeryLimbs plain{};
-  balance(v.data(), top + 1, mod.limbs, mod.base, plain.data());
+  balance(v.data(), v.top + 1, mod.limbs, mod.base, plain.data());
   montgomeryMultiply(mod, plain, mod.rSquared, out);
 }
 
-int residueOf(const MontgomeryModulus& mod, const MontgomeryLimbs& v, DecimalLimbs& out) {
+void reduceToResidue(const MontgomeryModulus& mod, DecimalLimbs& v) {
+  const DecimalLimbs& n = mod.candidate;
+  const int cT = n.top;
+  reduceModCandidate(v, n, mod.base);
+  // Below 2N now (below N already when v.top < cT): one subtraction when it is N or more.
+  int differing = cT;
+  while (differing > 0 && v[differing] == n[differing]) --differing;
+  if (v[differing] >= n[differing]) {
+    double borrow = 0;
+    for (int i = 0; i <= cT; ++i) {
+      const double t = v[i] - n[i] - borrow;
+      borrow = t < 0 ? 1 : 0;
+      v[i] = t + borrow * mod.base;
+    }
+    PRIMI_ASSERT(borrow == 0);
+  }
+  int highest = cT;
+  while (highest > 0 && v[highest] == 0) --highest;
+  v.top = highest;
+}
+
+void residueOf(const MontgomeryModulus& mod, const MontgomeryLimbs& v, DecimalLimbs& out) {
   const int limbs = mod.limbs;
   const double base = mod.base;
   // The sign of v is the sign of its highest non-zero limb; a negative v gets M added.
@@ -333,7 +333,7 @@ int residueOf(const MontgomeryModulus& mod, const MontgomeryLimbs& v, DecimalLim
 
   // Ordinary limbs of v, or of v + M in (0, M); M's ordinary limbs come back from its balanced
   // ones on the way.
-  out.fill(0);
+  out.slots.fill(0);
   double carry = 0;
   double multipleCarry = 0;
   for (int i = 0; i < limbs; ++i) {
@@ -353,16 +353,17 @@ int residueOf(const MontgomeryModulus& mod, const MontgomeryLimbs& v, DecimalLim
       t -= base;
       carry = 1;
     }
-    out[s] = t;
+    out[i] = t;
   }
   PRIMI_ASSERT(carry + multipleCarry == 0);
-  return reduceToResidue(mod, out, limbs - 1);
+  out.top = limbs - 1;
+  reduceToResidue(mod, out);
 }
 
-int fromMontgomery(const MontgomeryModulus& mod, const MontgomeryLimbs& vm, DecimalLimbs& out) {
+void fromMontgomery(const MontgomeryModulus& mod, const MontgomeryLimbs& vm, DecimalLimbs& out) {
   MontgomeryLimbs plain;
   montgomeryMultiply(mod, vm, mod.one, plain);
-  return residueOf(mod, plain, out);
+  residueOf(mod, plain, out);
 }
 
 }  // namespace primi

@@ -26,6 +26,7 @@ KernelPath bestKernelPath();
 
 // The candidate N as the Montgomery products need it, made once per candidate.
 struct MontgomeryModulus {
+  bool ready = false;          // set up for the current candidate
   int candidateTop = 0;        // N's top index (at least 1)
   int limbs = 0;               // L: R = B^L
   double base = 0;             // B = 10^width
@@ -35,11 +36,12 @@ struct MontgomeryModulus {
   MontgomeryLimbs rSquared{};  // R^2 mod N, balanced
   MontgomeryLimbs one{};       // the plain number 1
   DecimalLimbs candidate{};    // N's limbs, 0..candidateTop
+  DecimalLimbs minusOneForm{}; // (N - 1) R mod N, as residueOf writes it
 };
 
-// Sets up mod for the candidate in slots 0..top of n (limbs in 0..base-1, top limb at least 1,
-// N coprime to 10). The path is bestKernelPath(); a test may set another one afterwards.
-void setUpMontgomery(MontgomeryModulus& mod, const DecimalLimbs& n, int top, double base);
+// Sets up mod for the candidate n (limbs in 0..base-1, top at least 1 with a top limb of at
+// least 1, N coprime to 10). The path is bestKernelPath(); a test may set another one.
+void setUpMontgomery(MontgomeryModulus& mod, const DecimalLimbs& n, double base);
 
 // out = a x b / R, congruent modulo N and again in (-M, M) when a and b are. out may alias a or
 // b.
@@ -49,16 +51,18 @@ void montgomeryMultiply(const MontgomeryModulus& mod, const MontgomeryLimbs& a,
 // out = a^2 / R, each cross product formed once and doubled. out may alias a.
 void montgomerySquare(const MontgomeryModulus& mod, const MontgomeryLimbs& a, MontgomeryLimbs& out);
 
-// The Montgomery form v R mod N of a value v in 0 .. N-1 given as ordinary limbs 0..top.
-void toMontgomery(const MontgomeryModulus& mod, const DecimalLimbs& v, int top,
-                  MontgomeryLimbs& out);
+// The Montgomery form v R mod N of a value v in 0 .. N-1 in ordinary limbs.
+void toMontgomery(const MontgomeryModulus& mod, const DecimalLimbs& v, MontgomeryLimbs& out);
 
-// Writes the residue v mod N of a plain balanced number v in (-M, M) into slots
-// 0..candidateTop of out as ordinary limbs (every slot above 0) and returns its top index, the
-// highest non-zero limb (0 for the value 0).
-int residueOf(const MontgomeryModulus& mod, const MontgomeryLimbs& v, DecimalLimbs& out);
+// Reduces v (ordinary limbs 0..v.top, every slot above 0) in place to its residue 0 .. N-1,
+// with v.top the index of its highest non-zero limb (0 for the value 0).
+void reduceToResidue(const MontgomeryModulus& mod, DecimalLimbs& v);
 
-// The residue of the Montgomery form vm: vm / R mod N, as residueOf writes it.
-int fromMontgomery(const MontgomeryModulus& mod, const MontgomeryLimbs& vm, DecimalLimbs& out);
+// Writes the residue v mod N of a plain balanced number v in (-M, M) into out, as
+// reduceToResidue leaves it.
+void residueOf(const MontgomeryModulus& mod, const MontgomeryLimbs& v, DecimalLimbs& out);
+
+// The residue of the Montgomery form vm, vm / R mod N, written as residueOf writes it.
+void fromMontgomery(const MontgomeryModulus& mod, const MontgomeryLimbs& vm, DecimalLimbs& out);
 
 }  // namespace primi

@@ -1,39 +1,26 @@
-// witness^d modulo the candidate by right-to-left square and multiply.
+// witness^d modulo the candidate: Montgomery products with a sliding window.
 #include "primetest/exponentiate.hpp"
 
-#include "limbs/multiply.hpp"
-#include "limbs/reduce.hpp"
+#include "primetest/window_power.hpp"
 
 namespace primi {
 
-void exponentiate(DecimalLimbs& accumulator, DecimalLimbs& powerChain, LimbBuffers& buffers,
-                  const ExponentBits& exponentBits, const DecimalLimbs& candidate,
-                  double limbBase) {
-  DecimalLimbs& square = buffers.squareBuffer;
-  DecimalLimbs& product = buffers.productBuffer;
-
-  // Bit 0 of d is 1: the accumulator already holds the witness a = a^1. No top-limb search is
-  // made here; the top indices follow rules that keep them at or above the real tops.
-  for (int i = 1; i <= exponentBits.top; ++i) {
-    // powerChain = a^(2^i): square, reduce in the square buffer, move back.
-    const int chainTopBefore = powerChain.top;
-    multiplyLimbs(square, powerChain, powerChain, limbBase);
-    if (square[square.top] == 0) --square.top;
-    const int shift = reduceModCandidate(square, candidate, limbBase);
-    moveLimbs(powerChain, square, candidate.top);
-    powerChain.top = shift;
-    // The accumulator's top index is the power chain's from before the squaring.
-    accumulator.top = chainTopBefore;
-
-    if (exponentBits[i] != 0) {
-      // accumulator = accumulator x powerChain, the power chain as the row operand.
-      multiplyLimbs(product, powerChain, accumulator, limbBase);
-      if (product[product.top] == 0) --product.top;
-      moveLimbs(accumulator, product, product.top);
-      reduceModCandidate(accumulator, candidate, limbBase);
-      accumulator.top = chainTopBefore;
-    }
+void exponentiate(DecimalLimbs& accumulator, MontgomeryLimbs& power,
+                  const ExponentBits& exponentBits, const MontgomeryModulus& mod) {
+  // The witness can exceed a candidate of 13 or 14 digits: reduced first, from its own limbs
+  // only (the slots above them may hold an earlier trial's).
+  DecimalLimbs witness;
+  for (int i = 0; i <= accumulator.top; ++i) witness[i] = accumulator[i];
+  witness.top = accumulator.top;
+  reduceToResidue(mod, witness);
+  MontgomeryLimbs base;
+  toMontgomery(mod, witness, base);
+  if (exponentBits.top == 0) {
+    power = base;
+    return;
   }
+  windowPower(mod, base, exponentBits.data(), exponentBits.top, power);
+  fromMontgomery(mod, power, accumulator);
 }
 
 }  // namespace primi

@@ -1,16 +1,17 @@
-// witness^d modulo the candidate by right-to-left square and multiply.
+// witness^d modulo the candidate: Montgomery products with a sliding window.
 #pragma once
 
 #include "limbs/decimal_limbs.hpp"
-#include "limbs/limb_state.hpp"
+#include "limbs/montgomery.hpp"
 #include "primetest/prime_test_state.hpp"
 
 namespace primi {
 
-// With the witness a loaded into accumulator and powerChain: leaves accumulator congruent to
-// a^d mod N, below 2N when d > 1, and powerChain at a^(2^b) for d's top bit b. The work tables
-// are used and left all zero.
-void exponentiate(DecimalLimbs& accumulator, DecimalLimbs& powerChain, LimbBuffers& buffers,
-                  const ExponentBits& exponentBits, const DecimalLimbs& candidate, double limbBase);
+// With the witness a loaded into accumulator (limbs 0..accumulator.top): for d = 1 leaves the
+// accumulator as it is, the witness itself, unreduced; otherwise writes x = a^d mod N into it,
+// in 0..N-1, with its real top index. power receives x mod N in Montgomery form either way, for
+// the squaring loop.
+void exponentiate(DecimalLimbs& accumulator, MontgomeryLimbs& power,
+                  const ExponentBits& exponentBits, const MontgomeryModulus& mod);
 
 }  // namespace primi

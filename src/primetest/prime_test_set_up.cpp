@@ -1,6 +1,9 @@
 // The probable-prime test's part of the large search's set-up pass.
 #include "primetest/prime_test_set_up.hpp"
 
+#include <cmath>
+
+#include "limbs/montgomery.hpp"
 #include "limits.hpp"
 #include "primetest/exponent.hpp"
 #include "primetest/witnesses.hpp"
@@ -22,6 +25,13 @@ void setUpPrimeTest(PrimeTestState& test, RandomGenerator& generator, const Cand
   clearTestTables(test);
   drawWitnesses(test.witnesses, test.witnessDigits, generator, clockReading);
   prepareExponent(test, limbs);
+  // Every candidate but a first one ending in 5 is coprime to the base 10^width.
+  const double last = limbs.candidate[0];
+  if (last - 5 * std::floor(last / 5) == 0) {
+    test.montgomery.ready = false;
+  } else {
+    setUpMontgomery(test.montgomery, limbs.candidate, limbs.limbBase);
+  }
 }
 
 }  // namespace primi

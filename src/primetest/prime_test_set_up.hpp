@@ -12,7 +12,8 @@ namespace primi {
 void clearTestTables(PrimeTestState& test);
 
 // For the candidate in limbs: clears the test's tables, draws 25 witnesses seeded by the clock
-// reading and prepares the exponent (N - 1 = 2^s * d and the bits of d).
+// reading, prepares the exponent (N - 1 = 2^s * d and the bits of d) and the constants of the
+// Montgomery products.
 void setUpPrimeTest(PrimeTestState& test, RandomGenerator& generator, const CandidateLimbs& limbs,
                     float clockReading);
 

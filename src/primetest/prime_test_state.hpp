@@ -4,6 +4,7 @@
 #pragma once
 
 #include "limbs/decimal_limbs.hpp"
+#include "limbs/montgomery.hpp"
 #include "limbs/slot_table.hpp"
 #include "limits.hpp"
 
@@ -29,6 +30,7 @@ struct PrimeTestState {
   DecimalLimbs powerChain;     // witness^(2^j) mod N during the exponentiation
   DecimalLimbs accumulator;    // the running result x
   int witnessIndex = 0;        // witness under trial, 0..25
+  MontgomeryModulus montgomery;  // the candidate as the Montgomery products need it
 };
 
 }  // namespace primi

@@ -2,8 +2,8 @@
 #include "primetest/verdict.hpp"
 
 #include "checks.hpp"
+#include "limbs/montgomery.hpp"
 #include "limbs/multiply.hpp"
-#include "limbs/reduce.hpp"
 #include "limits.hpp"
 #include "primetest/exponentiate.hpp"
 #include "primetest/witnesses.hpp"
@@ -34,21 +34,15 @@ bool acceptsAtOnce(const DecimalLimbs& accumulator, const DecimalLimbs& candidat
   return a0 == nMinusOne0;
 }
 
-// Squares x modulo N up to s times; passes as soon as a square equals N - 1. A square
-// congruent to 1 does not end the loop: the witness then fails after the last turn.
-bool passesBySquaring(DecimalLimbs& accumulator, DecimalLimbs& squareBuffer, int twoExponent,
-                      const DecimalLimbs& candidate, double limbBase) {
+// Squares x modulo N up to s times, in Montgomery form; passes as soon as a square is N - 1,
+// that is as soon as its Montgomery form is that of N - 1. A square congruent to 1 does not end
+// the loop: the witness then fails after the last turn.
+bool passesBySquaring(MontgomeryLimbs& power, int twoExponent, const MontgomeryModulus& mod) {
+  DecimalLimbs residue;
   for (int r = 1; r <= twoExponent; ++r) {
-    const int top = accumulator.top;
-    multiplyLimbs(squareBuffer, accumulator, accumulator, limbBase);
-    // The square's top index, 2 top + 1, is never lowered for this square.
-    moveLimbs(accumulator, squareBuffer, squareBuffer.top);
-    reduceModCandidate(accumulator, candidate, limbBase);
-    accumulator.top = findTopLimb(accumulator, candidate.top, top);
-    if (upperLimbsMatchCandidate(accumulator, candidate, candidate.top) &&
-        accumulator[0] == candidate[0] - 1) {
-      return true;
-    }
+    montgomerySquare(mod, power, power);
+    residueOf(mod, power, residue);
+    if (residue == mod.minusOneForm) return true;
   }
   return false;
 }
@@ -66,19 +60,18 @@ bool congruentToZero(const DecimalLimbs& accumulator, const DecimalLimbs& candid
   return true;
 }
 
-bool witnessPasses(PrimeTestState& test, LimbBuffers& buffers, const CandidateLimbs& limbs) {
+bool witnessPasses(PrimeTestState& test, const CandidateLimbs& limbs) {
   const DecimalLimbs& candidate = limbs.candidate;
   ++test.witnessIndex;
   PRIMI_ASSERT(test.witnessIndex >= 1 && test.witnessIndex <= WITNESS_COUNT);
   loadWitness(test.accumulator, test.powerChain, test.witnesses[test.witnessIndex], limbs.limbWidth,
               limbs.limbBase);
-  exponentiate(test.accumulator, test.powerChain, buffers, test.exponentBits, candidate,
-               limbs.limbBase);
+  MontgomeryLimbs power;
+  exponentiate(test.accumulator, power, test.exponentBits, test.montgomery);
   normaliseAccumulator(test.accumulator, candidate, limbs.limbBase);
   if (acceptsAtOnce(test.accumulator, candidate)) return true;
   if (congruentToZero(test.accumulator, candidate)) return true;
-  return passesBySquaring(test.accumulator, buffers.squareBuffer, test.twoExponent, candidate,
-                          limbs.limbBase);
+  return passesBySquaring(power, test.twoExponent, test.montgomery);
 }
 
 }  // namespace
@@ -106,11 +99,13 @@ void clearAccumulator(DecimalLimbs& accumulator, const DecimalLimbs& candidate) 
   for (int i = 0; i <= candidate.top; ++i) accumulator[i] = 0;
 }
 
-CandidateVerdict testCandidate(PrimeTestState& test, LimbBuffers& buffers,
-                               const CandidateLimbs& limbs) {
+CandidateVerdict testCandidate(PrimeTestState& test, const CandidateLimbs& limbs) {
   test.witnessIndex = 0;
+  // A first candidate can end in 5 (a typed value ending in 4); with at least 13 digits it is
+  // composite, and it has no Montgomery form, being a multiple of a factor of the base.
+  if (!test.montgomery.ready) return CandidateVerdict::Composite;
   while (true) {
-    if (!witnessPasses(test, buffers, limbs)) return CandidateVerdict::Composite;
+    if (!witnessPasses(test, limbs)) return CandidateVerdict::Composite;
     if (test.witnessIndex == WITNESS_COUNT) return CandidateVerdict::ProbablePrime;
     clearAccumulator(test.accumulator, limbs.candidate);
   }

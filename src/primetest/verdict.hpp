@@ -18,7 +18,6 @@ void normaliseAccumulator(DecimalLimbs& accumulator, const DecimalLimbs& candida
 void clearAccumulator(DecimalLimbs& accumulator, const DecimalLimbs& candidate);
 
 // Tries witnesses 1..25 of test in order; the first that fails makes the candidate composite.
-CandidateVerdict testCandidate(PrimeTestState& test, LimbBuffers& buffers,
-                               const CandidateLimbs& limbs);
+CandidateVerdict testCandidate(PrimeTestState& test, const CandidateLimbs& limbs);
 
 }  // namespace primi

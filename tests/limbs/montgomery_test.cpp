@@ -39,11 +39,13 @@ mpz_class randomCandidate(std::mt19937_64& rng, int digits) {
   return n;
 }
 
-// The residue in out (top index top) as GMP sees it, after checking its shape.
-mpz_class residueValue(const DecimalLimbs& out, int top, double base, int candidateTop) {
-  EXPECT_LE(top, candidateTop);
-  EXPECT_EQ(test::misplacedLimb(out, top, base), -1) << test::limbsText(out, candidateTop);
-  return test::limbsToMpz(out, top, base);
+// The residue in out as GMP sees it, after checking its shape: ordinary limbs, nothing above
+// its top, which is its highest non-zero limb.
+mpz_class residueValue(const DecimalLimbs& out, double base, int candidateTop) {
+  EXPECT_LE(out.top, candidateTop);
+  EXPECT_TRUE(out.top == 0 || out[out.top] != 0);
+  EXPECT_EQ(test::misplacedLimb(out, out.top, base), -1) << test::limbsText(out, candidateTop);
+  return test::limbsToMpz(out, base);
 }
 
 struct Case {
@@ -74,9 +76,10 @@ TEST(Montgomery, ProductsAndSquaresEqualGmpAtEveryDigitCountAndWidth) {
   for (const Case& c : candidates(rng, 2)) {
     const double base = baseOf(c.width);
     DecimalLimbs n{};
-    const int top = test::mpzToLimbs(c.n, n, base);
+    test::mpzToLimbs(n, c.n, base);
+    const int top = n.top;
     auto mod = std::make_unique<MontgomeryModulus>();
-    setUpMontgomery(*mod, n, top, base);
+    setUpMontgomery(*mod, n, base);
     const mpz_class r = [&] {
       mpz_class v;
       mpz_ui_pow_ui(v.get_mpz_t(), static_cast<unsigned long>(base),
@@ -92,21 +95,21 @@ TEST(Montgomery, ProductsAndSquaresEqualGmpAtEveryDigitCountAndWidth) {
         const mpz_class b = trial == 2 ? c.n - 1 : test::randomBelow(rng, c.n);
         DecimalLimbs la{};
         DecimalLimbs lb{};
-        const int aTop = test::mpzToLimbs(a, la, base);
-        const int bTop = test::mpzToLimbs(b, lb, base);
+        test::mpzToLimbs(la, a, base);
+        test::mpzToLimbs(lb, b, base);
         MontgomeryLimbs am;
         MontgomeryLimbs bm;
-        toMontgomery(*mod, la, aTop, am);
-        toMontgomery(*mod, lb, bTop, bm);
+        toMontgomery(*mod, la, am);
+        toMontgomery(*mod, lb, bm);
 
         DecimalLimbs out{};
-        int outTop = fromMontgomery(*mod, am, out);
-        EXPECT_EQ(residueValue(out, outTop, base, top), a);
+        fromMontgomery(*mod, am, out);
+        EXPECT_EQ(residueValue(out, base, top), a);
 
         MontgomeryLimbs product;
         montgomeryMultiply(*mod, am, bm, product);
-        outTop = fromMontgomery(*mod, product, out);
-        EXPECT_EQ(residueValue(out, outTop, base, top), a * b % c.n);
+        fromMontgomery(*mod, product, out);
+        EXPECT_EQ(residueValue(out, base, top), a * b % c.n);
 
         // A chain of squares keeps its operands in range: 40 turns, in place.
         MontgomeryLimbs chain = am;
@@ -115,8 +118,8 @@ TEST(Montgomery, ProductsAndSquaresEqualGmpAtEveryDigitCountAndWidth) {
           montgomerySquare(*mod, chain, chain);
           expected = expected * expected % c.n;
         }
-        outTop = fromMontgomery(*mod, chain, out);
-        EXPECT_EQ(residueValue(out, outTop, base, top), expected);
+        fromMontgomery(*mod, chain, out);
+        EXPECT_EQ(residueValue(out, base, top), expected);
       }
     }
   }
@@ -135,27 +138,28 @@ TEST(Montgomery, EdgeOperandsAndCandidates) {
       if ((static_cast<int>(text.size()) + width - 1) / width > MOST_LIMBS) continue;
       const double base = baseOf(width);
       DecimalLimbs n{};
-      const int top = test::mpzToLimbs(nValue, n, base);
+      test::mpzToLimbs(n, nValue, base);
+      const int top = n.top;
       auto mod = std::make_unique<MontgomeryModulus>();
-      setUpMontgomery(*mod, n, top, base);
+      setUpMontgomery(*mod, n, base);
       for (KernelPath path : pathsToTest()) {
         mod->path = path;
         SCOPED_TRACE(text + " width " + std::to_string(width) + " " + pathName(path));
         for (const mpz_class& a :
              std::vector<mpz_class>{mpz_class(0), mpz_class(1), nValue - 1, nValue - 2}) {
           DecimalLimbs la{};
-          const int aTop = test::mpzToLimbs(a, la, base);
+          test::mpzToLimbs(la, a, base);
           MontgomeryLimbs am;
-          toMontgomery(*mod, la, aTop, am);
+          toMontgomery(*mod, la, am);
           MontgomeryLimbs sq;
           montgomerySquare(*mod, am, sq);
           MontgomeryLimbs pr;
           montgomeryMultiply(*mod, am, am, pr);
           DecimalLimbs out{};
-          int outTop = fromMontgomery(*mod, sq, out);
-          EXPECT_EQ(residueValue(out, outTop, base, top), a * a % nValue);
-          outTop = fromMontgomery(*mod, pr, out);
-          EXPECT_EQ(residueValue(out, outTop, base, top), a * a % nValue);
+          fromMontgomery(*mod, sq, out);
+          EXPECT_EQ(residueValue(out, base, top), a * a % nValue);
+          fromMontgomery(*mod, pr, out);
+          EXPECT_EQ(residueValue(out, base, top), a * a % nValue);
         }
       }
     }

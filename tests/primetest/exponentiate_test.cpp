@@ -1,4 +1,5 @@
-// witness^d modulo the candidate, checked against mpz_powm.
+// The reference exponentiation (right to left, schoolbook products, estimated long division),
+// checked against mpz_powm: the oracle of the differential tests must itself be right.
 #include <gtest/gtest.h>
 
 #include <gmpxx.h>
@@ -7,9 +8,9 @@
 #include <memory>
 
 #include "prime_test_helpers.hpp"
-#include "primetest/exponentiate.hpp"
 #include "primetest/verdict.hpp"
 #include "primetest/witnesses.hpp"
+#include "support/reference_prime_test.hpp"
 
 namespace primi {
 namespace {
@@ -20,7 +21,7 @@ void powerOfWitness(test::CandidateState& s, const mpz_class& a) {
   PrimeTestState& state = s.test;
   clearAccumulator(state.accumulator, s.limbs.candidate);
   loadWitness(state.accumulator, state.powerChain, a.get_d(), s.limbs.limbWidth, s.limbs.limbBase);
-  exponentiate(state.accumulator, state.powerChain, s.buffers, state.exponentBits,
+  test::referenceExponentiate(state.accumulator, state.powerChain, s.buffers, state.exponentBits,
                s.limbs.candidate, s.limbs.limbBase);
 }
 

@@ -10,9 +10,9 @@
 
 #include "limits.hpp"
 #include "prime_test_helpers.hpp"
-#include "primetest/exponentiate.hpp"
 #include "primetest/verdict.hpp"
 #include "primetest/witnesses.hpp"
+#include "support/reference_prime_test.hpp"
 
 namespace primi {
 namespace {
@@ -28,7 +28,7 @@ void useWitnesses(PrimeTestState& state, const std::vector<mpz_class>& witnesses
 }
 
 CandidateVerdict verdictOf(test::CandidateState& s) {
-  return testCandidate(s.test, s.buffers, s.limbs);
+  return testCandidate(s.test, s.limbs);
 }
 
 std::vector<mpz_class> smallPrimeWitnesses() {
@@ -210,7 +210,7 @@ TEST(Verdict, AccumulatorIsClearedBetweenPassingTrials) {
   const auto power = [&](double witness) {
     loadWitness(state.accumulator, state.powerChain, witness, s->limbs.limbWidth,
                 s->limbs.limbBase);
-    exponentiate(state.accumulator, state.powerChain, s->buffers, state.exponentBits,
+    test::referenceExponentiate(state.accumulator, state.powerChain, s->buffers, state.exponentBits,
                  s->limbs.candidate, s->limbs.limbBase);
   };
   power(99999999999973);
