@@ -151,8 +151,7 @@ template <bool square>
   for (int i = limbs; i < limbs + 4; ++i) out[i] = 0;
 }
 
-void multiplyPortable(const MontgomeryModulus& mod, const double* a, const double* b,
-                      double* out) {
+void multiplyPortable(const MontgomeryModulus& mod, const double* a, const double* b, double* out) {
   montgomeryProduct<false>(mod, a, b, out);
 }
 
@@ -164,12 +163,12 @@ void squarePortable(const MontgomeryModulus& mod, const double* a, double* out) 
 #define PRIMI_AVX2_DISPATCH 1
 
 [[gnu::target("avx2,fma")]] void multiplyAvx2(const MontgomeryModulus& mod, const double* a,
-                                               const double* b, double* out) {
+                                              const double* b, double* out) {
   montgomeryProduct<false>(mod, a, b, out);
 }
 
 [[gnu::target("avx2,fma")]] void squareAvx2(const MontgomeryModulus& mod, const double* a,
-                                             double* out) {
+                                            double* out) {
   montgomeryProduct<true>(mod, a, a, out);
 }
 #endif

@@ -26,17 +26,17 @@ KernelPath bestKernelPath();
 
 // The candidate N as the Montgomery products need it, made once per candidate.
 struct MontgomeryModulus {
-  bool ready = false;          // set up for the current candidate
-  int candidateTop = 0;        // N's top index (at least 1)
-  int limbs = 0;               // L: R = B^L
-  double base = 0;             // B = 10^width
-  double reciprocal = 0;       // 1/B, rounded
+  bool ready = false;     // set up for the current candidate
+  int candidateTop = 0;   // N's top index (at least 1)
+  int limbs = 0;          // L: R = B^L
+  double base = 0;        // B = 10^width
+  double reciprocal = 0;  // 1/B, rounded
   KernelPath path = KernelPath::Portable;
-  MontgomeryLimbs multiple{};  // M = f.N with M = -1 (mod B^2), balanced: M(0) = -1, M(1) = 0
-  MontgomeryLimbs rSquared{};  // R^2 mod N, balanced
-  MontgomeryLimbs one{};       // the plain number 1
-  DecimalLimbs candidate{};    // N's limbs, 0..candidateTop
-  DecimalLimbs minusOneForm{}; // (N - 1) R mod N, as residueOf writes it
+  MontgomeryLimbs multiple{};   // M = f.N with M = -1 (mod B^2), balanced: M(0) = -1, M(1) = 0
+  MontgomeryLimbs rSquared{};   // R^2 mod N, balanced
+  MontgomeryLimbs one{};        // the plain number 1
+  DecimalLimbs candidate{};     // N's limbs, 0..candidateTop
+  DecimalLimbs minusOneForm{};  // (N - 1) R mod N, as residueOf writes it
 };
 
 // Sets up mod for the candidate n (limbs in 0..base-1, top at least 1 with a top limb of at

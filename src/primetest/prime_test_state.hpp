@@ -22,14 +22,14 @@ struct ExponentBits : SlotTable<EXPONENT_BIT_SLOTS> {
 };
 
 struct PrimeTestState {
-  WitnessSlots witnesses;      // the drawn witnesses
-  WitnessSlots witnessDigits;  // the decimal length drawn for each witness
-  DecimalLimbs oddPart;        // N - 1, halved in place to its odd part d
-  int twoExponent = 0;         // s in N - 1 = 2^s * d
-  ExponentBits exponentBits;   // the bits of d
-  DecimalLimbs powerChain;     // witness^(2^j) mod N during the exponentiation
-  DecimalLimbs accumulator;    // the running result x
-  int witnessIndex = 0;        // witness under trial, 0..25
+  WitnessSlots witnesses;        // the drawn witnesses
+  WitnessSlots witnessDigits;    // the decimal length drawn for each witness
+  DecimalLimbs oddPart;          // N - 1, halved in place to its odd part d
+  int twoExponent = 0;           // s in N - 1 = 2^s * d
+  ExponentBits exponentBits;     // the bits of d
+  DecimalLimbs powerChain;       // witness^(2^j) mod N during the exponentiation
+  DecimalLimbs accumulator;      // the running result x
+  int witnessIndex = 0;          // witness under trial, 0..25
   MontgomeryModulus montgomery;  // the candidate as the Montgomery products need it
 };
 

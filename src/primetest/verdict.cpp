@@ -60,6 +60,8 @@ bool congruentToZero(const DecimalLimbs& accumulator, const DecimalLimbs& candid
   return true;
 }
 
+}  // namespace
+
 bool witnessPasses(PrimeTestState& test, const CandidateLimbs& limbs) {
   const DecimalLimbs& candidate = limbs.candidate;
   ++test.witnessIndex;
@@ -73,8 +75,6 @@ bool witnessPasses(PrimeTestState& test, const CandidateLimbs& limbs) {
   if (congruentToZero(test.accumulator, candidate)) return true;
   return passesBySquaring(power, test.twoExponent, test.montgomery);
 }
-
-}  // namespace
 
 void normaliseAccumulator(DecimalLimbs& accumulator, const DecimalLimbs& candidate,
                           double limbBase) {

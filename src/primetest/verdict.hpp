@@ -17,6 +17,11 @@ void normaliseAccumulator(DecimalLimbs& accumulator, const DecimalLimbs& candida
 // next witness, which writes only its own slots, is loaded over a cleared accumulator.
 void clearAccumulator(DecimalLimbs& accumulator, const DecimalLimbs& candidate);
 
+// One trial, for a candidate whose Montgomery constants are set up: loads witness
+// witnessIndex + 1, computes x = witness^d mod N, normalises it (x stays in the accumulator)
+// and returns whether the witness passes, at once or in the squaring loop.
+bool witnessPasses(PrimeTestState& test, const CandidateLimbs& limbs);
+
 // Tries witnesses 1..25 of test in order; the first that fails makes the candidate composite.
 CandidateVerdict testCandidate(PrimeTestState& test, const CandidateLimbs& limbs);
 

@@ -22,7 +22,7 @@ void powerOfWitness(test::CandidateState& s, const mpz_class& a) {
   clearAccumulator(state.accumulator, s.limbs.candidate);
   loadWitness(state.accumulator, state.powerChain, a.get_d(), s.limbs.limbWidth, s.limbs.limbBase);
   test::referenceExponentiate(state.accumulator, state.powerChain, s.buffers, state.exponentBits,
-               s.limbs.candidate, s.limbs.limbBase);
+                              s.limbs.candidate, s.limbs.limbBase);
 }
 
 bool allZero(const DecimalLimbs& t) {

@@ -211,7 +211,7 @@ TEST(Verdict, AccumulatorIsClearedBetweenPassingTrials) {
     loadWitness(state.accumulator, state.powerChain, witness, s->limbs.limbWidth,
                 s->limbs.limbBase);
     test::referenceExponentiate(state.accumulator, state.powerChain, s->buffers, state.exponentBits,
-                 s->limbs.candidate, s->limbs.limbBase);
+                                s->limbs.candidate, s->limbs.limbBase);
   };
   power(99999999999973);
   power(7);
