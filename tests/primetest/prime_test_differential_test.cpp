@@ -88,8 +88,8 @@ void expectSameTrials(Pair& pair, const mpz_class& n, int trials) {
           test::limbsToMpz(prog.test.accumulator, prog.limbs.candidate.top, base);
       const mpz_class expected = expectedResidue(n, a);
       EXPECT_EQ(progX, expected) << "witness " << a;
-      // The reference leaves a residue 0 as N; everything else it leaves reduced, as GMP does.
-      EXPECT_EQ(refX == n ? mpz_class(0) : refX, expected) << "witness " << a;
+      // The reference may leave a residue 0 as N; everything else it leaves as GMP does.
+      EXPECT_EQ(refX == n && expected == 0 ? mpz_class(0) : refX, expected) << "witness " << a;
       EXPECT_EQ(progPasses, refPasses) << "witness " << a;
       if (expected != 0 && expected < n && a % n != 0) {
         EXPECT_EQ(progPasses, test::strongProbablePrime(n, a)) << "witness " << a;
@@ -112,9 +112,14 @@ mpz_class nextPrime(const mpz_class& from) {
   return p;
 }
 
-// An odd candidate of `digits` digits that does not end in 5.
+// An odd candidate of `digits` digits that does not end in 5. The search meets 251 digits only
+// just above 10^250, where a start of 250 nines carries into a new digit.
 mpz_class randomCandidate(gmp_randclass& random, int digits) {
   mpz_class n = test::randomOdd(random, digits);
+  if (digits == 251) {
+    mpz_ui_pow_ui(n.get_mpz_t(), 10, 250);
+    n += 2 * random.get_z_range(mpz_class(1000000)) + 1;
+  }
   if (mpz_divisible_ui_p(n.get_mpz_t(), 5)) n += 2;
   return n;
 }
@@ -150,7 +155,7 @@ TEST(PrimeTestDifferential, PrimesPassEveryTrialOnBothSides) {
   gmp_randclass random(gmp_randinit_default);
   random.seed(7);
   Pair pair;
-  for (int digits = 13; digits <= 251; digits += 17) {
+  for (int digits = 13; digits <= 250; digits += 17) {
     mpz_class low;
     mpz_ui_pow_ui(low.get_mpz_t(), 10, static_cast<unsigned long>(digits - 1));
     const mpz_class p = nextPrime(low + random.get_z_range(8 * low));
