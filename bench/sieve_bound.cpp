@@ -93,7 +93,7 @@ double compositeTrialSeconds(const std::vector<Candidate>& candidates,
     primi::bench::setUpCandidate(*search, candidates[i].text);
     const Clock::time_point start = Clock::now();
     const primi::CandidateVerdict verdict =
-        primi::testCandidate(search->test, search->buffers, search->limbs);
+        primi::testCandidate(search->test, search->limbs);
     total += secondsSince(start);
     ++timed;
     if (verdict != primi::CandidateVerdict::Composite) std::exit(1);
