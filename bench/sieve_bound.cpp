@@ -92,8 +92,7 @@ double compositeTrialSeconds(const std::vector<Candidate>& candidates,
     if (candidates[i].prime || judged[i]) continue;
     primi::bench::setUpCandidate(*search, candidates[i].text);
     const Clock::time_point start = Clock::now();
-    const primi::CandidateVerdict verdict =
-        primi::testCandidate(search->test, search->limbs);
+    const primi::CandidateVerdict verdict = primi::testCandidate(search->test, search->limbs);
     total += secondsSince(start);
     ++timed;
     if (verdict != primi::CandidateVerdict::Composite) std::exit(1);
