@@ -24,30 +24,11 @@ std::optional<Key> KeyDecoder::take() {
 }
 
 void KeyDecoder::feedGround(unsigned char byte) {
-  switch (byte) {
-    case 0x1B:
-      state_ = State::Escape;
-      return;
-    case '\r':
-    case '\n':
-      return pushKind(KeyKind::Enter);
-    case 0x7F:
-    case 0x08:
-      return pushKind(KeyKind::Backspace);
-    case 0x01:
-      return pushKind(KeyKind::Home);
-    case 0x05:
-      return pushKind(KeyKind::End);
-    case 0x15:
-      return pushKind(KeyKind::KillToStart);
-    case 0x0B:
-      return pushKind(KeyKind::KillToEnd);
-    case 0x04:
-      return pushKind(KeyKind::CtrlD);
-    default:
-      break;
+  if (byte == 0x1B) {
+    state_ = State::Escape;
+    return;
   }
-  if (byte < 0x20) return pushKind(KeyKind::Other);
+  if (byte < 0x20 || byte == 0x7F) return pushKind(controlKey(byte));
   if (byte < 0x80 || charset_ == Charset::Cp850) {
     return push(Key{KeyKind::Char, static_cast<char>(byte)});
   }
@@ -56,45 +37,78 @@ void KeyDecoder::feedGround(unsigned char byte) {
   if (utf8_.inSequence()) state_ = State::Utf8;
 }
 
-namespace {
-
-// The final byte shared by ESC [ x and ESC O x for the arrows, Home and End.
-KeyKind cursorKey(unsigned char final) {
-  switch (final) {
-    case 'A':
-      return KeyKind::Up;
-    case 'B':
-      return KeyKind::Down;
-    case 'C':
-      return KeyKind::Right;
-    case 'D':
-      return KeyKind::Left;
-    case 'H':
-      return KeyKind::Home;
-    case 'F':
-      return KeyKind::End;
-    default:
-      return KeyKind::Other;
+void KeyDecoder::feedEscape(unsigned char byte) {
+  if (byte == '[') {
+    state_ = State::Csi;
+    paramCount_ = 0;
+    intermediate_ = false;
+  } else if (byte == 'O') {
+    state_ = State::Ss3;
+  } else if (byte >= 0x20 && byte <= 0x7F) {
+    state_ = State::Ground;  // Alt and a key
+    pushKind(altKey(byte));
+  } else {
+    state_ = State::Ground;  // ESC alone, then a key of its own
+    pushKind(KeyKind::Escape);
+    feedGround(byte);
   }
 }
 
-}  // namespace
+void KeyDecoder::feedCsi(unsigned char byte) {
+  if (paramCount_ == 0 && !intermediate_ && byte == '[') {
+    state_ = State::CsiBracket;  // the Linux console's F1..F5: ESC [ [ letter
+  } else if (byte >= 0x30 && byte <= 0x3F && !intermediate_) {
+    if (paramCount_ < params_.size()) params_[paramCount_] = static_cast<char>(byte);
+    if (paramCount_ <= params_.size()) ++paramCount_;
+  } else if (byte >= 0x20 && byte <= 0x2F) {
+    intermediate_ = true;
+  } else if (byte >= 0x40 && byte <= 0x7E) {
+    state_ = State::Ground;
+    // Parameters too long to keep match no key of ours.
+    if (paramCount_ > params_.size()) {
+      pushKind(KeyKind::Other);
+    } else {
+      finishCsi(byte);
+    }
+  } else {
+    state_ = State::Ground;  // a broken sequence: drop it, the byte stands alone
+    pushKind(KeyKind::Other);
+    feedGround(byte);
+  }
+}
+
+void KeyDecoder::feedUtf8(unsigned char byte) {
+  if (byte >= 0x80 && byte <= 0xBF) {
+    const Utf8Decoder::Output out = utf8_.feed(byte);
+    for (int i = 0; i < out.count; ++i) push(Key{KeyKind::Char, out.chars[i]});
+    if (!utf8_.inSequence()) state_ = State::Ground;
+    return;
+  }
+  // The character is cut short: it becomes '?', and the byte starts afresh.
+  if (utf8_.finish().count > 0) push(Key{KeyKind::Char, '?'});
+  state_ = State::Ground;
+  feedGround(byte);
+}
 
 void KeyDecoder::finishCsi(unsigned char final) {
   const std::string_view params(params_.data(), paramCount_);
   KeyKind kind = KeyKind::Other;
-  if (!intermediate_ && params.empty()) {
-    kind = cursorKey(final);
-  } else if (!intermediate_ && final == '~') {
+  if (intermediate_) {
+    // no key of ours has intermediate bytes
+  } else if (params.empty()) {
+    kind = cursorKey(final, false);
+  } else if (final == '~') {
     if (params == "1" || params == "7") kind = KeyKind::Home;
     if (params == "4" || params == "8") kind = KeyKind::End;
     if (params == "3") kind = KeyKind::Delete;
+  } else if (params.size() == 3 && params.substr(0, 2) == "1;") {
+    // xterm's modified cursor keys, ESC [ 1 ; m x: m is 1 + Shift 1 + Alt 2 + Ctrl 4.
+    const int modifier = params[2] - '1';
+    if (modifier >= 1 && modifier <= 7) kind = cursorKey(final, (modifier & 6) != 0);
+  } else if (params == "5") {
+    kind = cursorKey(final, true);  // older xterms: ESC [ 5 D is Ctrl-Left
   }
   pushKind(kind);
-}
-
-void KeyDecoder::finishSs3(unsigned char final) {
-  pushKind(cursorKey(final));
 }
 
 void KeyDecoder::feed(unsigned char byte) {
@@ -102,43 +116,9 @@ void KeyDecoder::feed(unsigned char byte) {
     case State::Ground:
       return feedGround(byte);
     case State::Escape:
-      if (byte == '[') {
-        state_ = State::Csi;
-        paramCount_ = 0;
-        intermediate_ = false;
-      } else if (byte == 'O') {
-        state_ = State::Ss3;
-      } else if (byte >= 0x20 && byte < 0x7F) {
-        state_ = State::Ground;  // Alt and a key: one press without meaning here
-        pushKind(KeyKind::Other);
-      } else {
-        state_ = State::Ground;  // ESC alone, then a key of its own
-        pushKind(KeyKind::Escape);
-        feedGround(byte);
-      }
-      return;
+      return feedEscape(byte);
     case State::Csi:
-      if (paramCount_ == 0 && !intermediate_ && byte == '[') {
-        state_ = State::CsiBracket;  // the Linux console's F1..F5: ESC [ [ letter
-      } else if (byte >= 0x30 && byte <= 0x3F && !intermediate_) {
-        if (paramCount_ < params_.size()) params_[paramCount_] = static_cast<char>(byte);
-        if (paramCount_ <= params_.size()) ++paramCount_;
-      } else if (byte >= 0x20 && byte <= 0x2F) {
-        intermediate_ = true;
-      } else if (byte >= 0x40 && byte <= 0x7E) {
-        state_ = State::Ground;
-        // Parameters too long to keep match no key of ours.
-        if (paramCount_ > params_.size()) {
-          pushKind(KeyKind::Other);
-        } else {
-          finishCsi(byte);
-        }
-      } else {
-        state_ = State::Ground;  // a broken sequence: drop it, the byte stands alone
-        pushKind(KeyKind::Other);
-        feedGround(byte);
-      }
-      return;
+      return feedCsi(byte);
     case State::CsiBracket:
       state_ = State::Ground;
       pushKind(KeyKind::Other);
@@ -146,22 +126,14 @@ void KeyDecoder::feed(unsigned char byte) {
       return;
     case State::Ss3:
       state_ = State::Ground;
-      if (byte >= 0x40 && byte <= 0x7E) return finishSs3(byte);
+      // rxvt sends ESC O d and ESC O c for Ctrl-Left and Ctrl-Right.
+      if (byte == 'd' || byte == 'c') return pushKind(cursorKey(byte - 0x20, true));
+      if (byte >= 0x40 && byte <= 0x7E) return pushKind(cursorKey(byte, false));
       pushKind(KeyKind::Other);
       feedGround(byte);
       return;
     case State::Utf8:
-      if (byte >= 0x80 && byte <= 0xBF) {
-        const Utf8Decoder::Output out = utf8_.feed(byte);
-        for (int i = 0; i < out.count; ++i) push(Key{KeyKind::Char, out.chars[i]});
-        if (!utf8_.inSequence()) state_ = State::Ground;
-        return;
-      }
-      // The character is cut short: it becomes '?', and the byte starts afresh.
-      if (utf8_.finish().count > 0) push(Key{KeyKind::Char, '?'});
-      state_ = State::Ground;
-      feedGround(byte);
-      return;
+      return feedUtf8(byte);
   }
 }
 

@@ -6,26 +6,9 @@
 #include <optional>
 
 #include "terminal/codepage.hpp"
+#include "terminal/editor_keys.hpp"
 
 namespace primi {
-
-enum class KeyKind {
-  Char,  // a printable character, `ch` holds its CP850 byte
-  Enter,
-  Backspace,
-  Delete,
-  Left,
-  Right,
-  Up,
-  Down,
-  Home,         // also Ctrl-A
-  End,          // also Ctrl-E
-  KillToStart,  // Ctrl-U
-  KillToEnd,    // Ctrl-K
-  CtrlD,
-  Escape,  // ESC alone
-  Other,   // any other control key or escape sequence: one press, no editing meaning
-};
 
 struct Key {
   KeyKind kind = KeyKind::Other;
@@ -53,8 +36,10 @@ class KeyDecoder {
   void push(Key key);
   void pushKind(KeyKind kind) { push(Key{kind, 0}); }
   void feedGround(unsigned char byte);
+  void feedEscape(unsigned char byte);
+  void feedCsi(unsigned char byte);
+  void feedUtf8(unsigned char byte);
   void finishCsi(unsigned char final);
-  void finishSs3(unsigned char final);
 
   Charset charset_;
   State state_ = State::Ground;

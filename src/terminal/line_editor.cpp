@@ -6,18 +6,23 @@
 //   CR          cursor to column 0          LF          next row (the driver sends CR LF), and
 //                                                       the screen scrolls at the bottom
 //   BEL         the bell: a 256th character is refused
+//   ESC [ H ESC [ 2 J                       the clearing of Ctrl-L
+//
+// The console writes a line end before the 81st character of its rows. A terminal of fewer
+// columns wraps each such row once more by itself, so one row of the console takes
+// ceil(80 / width) rows there; the editor counts rows of the terminal, not of the console.
 //
 // After a character in the last column a terminal keeps its cursor in that column until the
-// next character; a cursor movement starts from there. The console writes a line end before
-// any character that would be the 81st of a row, so to the console's output a cursor in the
-// last column is the same as a cursor after a full row, and the editor never has to recreate
-// that pending state.
+// next character ("pending"), which then goes to the start of the next row; a cursor movement
+// ends that state. The editor keeps track of it: a character that belongs at the start of a
+// row the terminal wraps into is written from the pending state (the character before it is
+// written again when needed), since a movement cannot reach a row that does not exist yet.
 #include "terminal/line_editor.hpp"
 
 #include <algorithm>
 
 #include "checks.hpp"
-#include "limits.hpp"
+#include "texts/console_texts.hpp"
 
 namespace primi {
 namespace {
@@ -28,65 +33,146 @@ void appendSequence(std::string& out, int count, char command) {
   out += command;
 }
 
+bool isWordChar(char c) {
+  const auto b = static_cast<unsigned char>(c);
+  return (b >= '0' && b <= '9') || (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || b >= 0x80;
+}
+
+bool isBlank(char c) {
+  return c == ' ' || c == '\t';
+}
+
 }  // namespace
 
-LineEditor::LineEditor(int startColumn, const std::vector<std::string>& history)
+LineEditor::LineEditor(int startColumn, const std::vector<std::string>& history, int width,
+                       std::string prompt)
     : start_(std::clamp(startColumn, 0, CONSOLE_WIDTH)),
-      terminal_{0, std::min(start_, CONSOLE_WIDTH - 1)},
+      width_(std::max(width, 1)),
+      prompt_(std::move(prompt)),
       entries_(history) {
   entries_.emplace_back();
   entry_ = entries_.size() - 1;
+  terminal_ = cursorCell();
+  pending_ = start_ > 0 && cellAt(start_ - 1).col == width_ - 1;
+  lowestRow_ = terminal_.row;
 }
 
-LineEditor::Cell LineEditor::cellOf(std::size_t index) const {
-  const int p = start_ + static_cast<int>(index);
-  return Cell{p / CONSOLE_WIDTH, p % CONSOLE_WIDTH};
+LineEditor::Cell LineEditor::cellAt(int p) const {
+  const int rowsPerConsoleRow = (CONSOLE_WIDTH + width_ - 1) / width_;
+  const int consoleRow = p / CONSOLE_WIDTH;
+  const int consoleCol = p % CONSOLE_WIDTH;
+  return Cell{consoleRow * rowsPerConsoleRow + consoleCol / width_, consoleCol % width_};
+}
+
+LineEditor::Cell LineEditor::after(int p) const {
+  Cell cell = cellAt(p);
+  cell.col = std::min(cell.col + 1, width_ - 1);
+  return cell;
 }
 
 LineEditor::Cell LineEditor::cursorCell() const {
-  if (cursor_ < line_.size()) return cellOf(cursor_);
-  // After the last character: at the end of a full row the cursor stays in its last column.
+  if (cursor_ < line_.size()) return cellAt(start_ + static_cast<int>(cursor_));
+  // After the last character, which may have left the cursor pending in the last column.
   const int p = start_ + static_cast<int>(line_.size());
-  if (p > 0 && p % CONSOLE_WIDTH == 0) return Cell{p / CONSOLE_WIDTH - 1, CONSOLE_WIDTH - 1};
-  return Cell{p / CONSOLE_WIDTH, p % CONSOLE_WIDTH};
+  return p == 0 ? Cell{0, 0} : after(p - 1);
 }
 
 void LineEditor::moveTo(Cell to, std::string& out) {
+  PRIMI_ASSERT(to.row <= lowestRow_);
+  const bool moves = to.row != terminal_.row || to.col != terminal_.col;
   if (to.row < terminal_.row) appendSequence(out, terminal_.row - to.row, 'A');
   if (to.row > terminal_.row) appendSequence(out, to.row - terminal_.row, 'B');
   if (to.col != terminal_.col) {
     out += '\r';
     if (to.col > 0) appendSequence(out, to.col, 'C');
   }
+  if (moves) pending_ = false;
   terminal_ = to;
 }
 
-void LineEditor::redraw(std::string& out) {
-  moveTo(Cell{0, std::min(start_, CONSOLE_WIDTH - 1)}, out);
-  int row = 0;
-  int fill = start_;
-  if (start_ < CONSOLE_WIDTH) {
-    out += "\x1b[J";
-  } else if (!line_.empty() || lowestRow_ > 0) {
-    // The prompt filled its row: the answer starts on the next one. Erasing here would take
-    // the prompt's last character.
-    out += '\n';
-    out += "\x1b[J";
-    row = 1;
-    fill = 0;
+void LineEditor::moveToWrite(Cell to, std::string& out) {
+  if (pending_ && to.row == terminal_.row && to.col == terminal_.col) {
+    // The next character would go to the row below: move onto the cell itself.
+    out += '\r';
+    if (to.col > 0) appendSequence(out, to.col, 'C');
+    pending_ = false;
+    return;
   }
-  for (char c : line_) {
-    if (fill == CONSOLE_WIDTH) {
+  moveTo(to, out);
+}
+
+void LineEditor::writeAt(int p, std::string& out) {
+  char c = ' ';
+  if (p >= start_) {
+    c = line_[static_cast<std::size_t>(p - start_)];
+  } else if (p < static_cast<int>(prompt_.size())) {
+    c = prompt_[static_cast<std::size_t>(p)];
+  }
+  out += c;
+  const Cell cell = cellAt(p);
+  terminal_ = after(p);
+  pending_ = cell.col == width_ - 1;
+  lowestRow_ = std::max(lowestRow_, cell.row);
+}
+
+void LineEditor::writeRun(int from, int to, std::string& out) {
+  for (int p = from; p < to; ++p) {
+    if (p > from && p % CONSOLE_WIDTH == 0) {
       out += '\n';
-      ++row;
-      fill = 0;
+      terminal_ = Cell{cellAt(p).row, 0};
+      pending_ = false;
     }
-    out += c;
-    ++fill;
+    writeAt(p, out);
   }
-  terminal_ = Cell{row, std::min(fill, CONSOLE_WIDTH - 1)};
-  lowestRow_ = std::max(lowestRow_, row);
-  moveTo(cursorCell(), out);
+}
+
+void LineEditor::reach(int p, std::string& out) {
+  const Cell cell = cellAt(p);
+  if (p == 0 || cell.row <= lowestRow_) return moveToWrite(cell, out);
+  // A row the terminal has never shown: entered from the end of the row above.
+  if (p % CONSOLE_WIDTH == 0) {
+    moveTo(after(p - 1), out);
+    out += '\n';
+    terminal_ = Cell{cell.row, 0};
+    pending_ = false;
+    lowestRow_ = cell.row;
+    return;
+  }
+  const Cell before = after(p - 1);
+  if (pending_ && terminal_.row == before.row && terminal_.col == before.col) return;
+  moveTo(cellAt(p - 1), out);
+  if (p - 1 >= start_ || p - 1 < static_cast<int>(prompt_.size())) {
+    writeAt(p - 1, out);  // written again, so the terminal wraps by itself
+  } else {
+    out += '\n';  // a prompt character the editor does not know: a line end reaches the row
+    terminal_ = Cell{cell.row, 0};
+    pending_ = false;
+    lowestRow_ = cell.row;
+  }
+}
+
+void LineEditor::redraw(std::string& out) {
+  const int end = start_ + static_cast<int>(line_.size());
+  const bool anchorRowShown = start_ == 0 || cellAt(start_).row <= lowestRow_;
+  if (line_.empty() && !anchorRowShown) {
+    // Nothing was ever written below the prompt's row: there is nothing to erase.
+    moveToCursor(out);
+    return;
+  }
+  reach(start_, out);
+  // A pending cursor stands on the last character of the row above: erasing would take it.
+  // It is pending only when the row below was never shown, so nothing needs erasing then.
+  if (!pending_) out += "\x1b[J";
+  writeRun(start_, end, out);
+  moveToCursor(out);
+}
+
+void LineEditor::writeWhole(std::string& out) {
+  terminal_ = Cell{0, 0};
+  pending_ = false;
+  lowestRow_ = 0;
+  writeRun(0, start_ + static_cast<int>(line_.size()), out);
+  moveToCursor(out);
 }
 
 void LineEditor::insert(char c, std::string& out) {
@@ -100,16 +186,21 @@ void LineEditor::insert(char c, std::string& out) {
     redraw(out);
     return;
   }
-  // Typing at the end writes just the character, after a line end when the row is full.
-  PRIMI_ASSERT(terminal_.row == cursorCell().row && terminal_.col == cursorCell().col);
+  // Typing at the end writes just the character, after a line end when the console's row is
+  // full; where the terminal wraps by itself, the pending cursor takes the character there.
   const int p = start_ + static_cast<int>(line_.size());
   line_.push_back(c);
   ++cursor_;
-  if (p > 0 && p % CONSOLE_WIDTH == 0) out += '\n';
-  out += c;
-  const Cell written = cellOf(line_.size() - 1);
-  terminal_ = Cell{written.row, std::min(written.col + 1, CONSOLE_WIDTH - 1)};
-  lowestRow_ = std::max(lowestRow_, written.row);
+  const Cell end = p == 0 ? Cell{0, 0} : after(p - 1);
+  const bool atEnd = terminal_.row == end.row && terminal_.col == end.col;
+  if (atEnd && p > 0 && p % CONSOLE_WIDTH == 0) {
+    out += '\n';
+    terminal_ = Cell{cellAt(p).row, 0};
+    pending_ = false;
+  } else if (!(atEnd && pending_ && cellAt(p).col == 0)) {
+    reach(p, out);
+  }
+  writeAt(p, out);
 }
 
 void LineEditor::erase(std::size_t from, std::size_t to, std::string& out) {
@@ -125,6 +216,54 @@ void LineEditor::recall(std::size_t entry, std::string& out) {
   line_ = entries_[entry_];
   cursor_ = line_.size();
   redraw(out);
+}
+
+void LineEditor::transpose(std::string& out) {
+  // As in a shell: the character before the cursor moves over the one under it; at the end
+  // of the line the last two change places.
+  if (cursor_ == 0 || line_.size() < 2) return;
+  if (cursor_ == line_.size()) --cursor_;
+  std::swap(line_[cursor_ - 1], line_[cursor_]);
+  ++cursor_;
+  redraw(out);
+}
+
+std::size_t LineEditor::wordStartBefore(std::size_t from) const {
+  while (from > 0 && !isWordChar(line_[from - 1])) --from;
+  while (from > 0 && isWordChar(line_[from - 1])) --from;
+  return from;
+}
+
+std::size_t LineEditor::wordEndAfter(std::size_t from) const {
+  while (from < line_.size() && !isWordChar(line_[from])) ++from;
+  while (from < line_.size() && isWordChar(line_[from])) ++from;
+  return from;
+}
+
+std::size_t LineEditor::blankWordStartBefore(std::size_t from) const {
+  while (from > 0 && isBlank(line_[from - 1])) --from;
+  while (from > 0 && !isBlank(line_[from - 1])) --from;
+  return from;
+}
+
+LineEditor::Update LineEditor::resize(int width) {
+  Update u;
+  const int shownRow = terminal_.row;  // where the cursor is if the terminal did not rewrap
+  width_ = std::max(width, 1);
+  const int rewrappedRow = cursorCell().row;  // where it is if the terminal rewrapped
+  const int row = std::min(shownRow, rewrappedRow);
+  u.screen += '\r';
+  if (row > 0) appendSequence(u.screen, row, 'A');
+  u.screen += "\x1b[J";
+  writeWhole(u.screen);
+  return u;
+}
+
+LineEditor::Update LineEditor::redrawOnNewRow() {
+  Update u;
+  u.screen = "\r\x1b[J";
+  writeWhole(u.screen);
+  return u;
 }
 
 LineEditor::Update LineEditor::apply(Key key) {
@@ -148,25 +287,43 @@ LineEditor::Update LineEditor::apply(Key key) {
       break;
     case KeyKind::Left:
       if (cursor_ > 0) --cursor_;
-      moveTo(cursorCell(), out);
+      moveToCursor(out);
       break;
     case KeyKind::Right:
       if (cursor_ < line_.size()) ++cursor_;
-      moveTo(cursorCell(), out);
+      moveToCursor(out);
+      break;
+    case KeyKind::WordLeft:
+      cursor_ = wordStartBefore(cursor_);
+      moveToCursor(out);
+      break;
+    case KeyKind::WordRight:
+      cursor_ = wordEndAfter(cursor_);
+      moveToCursor(out);
       break;
     case KeyKind::Home:
       cursor_ = 0;
-      moveTo(cursorCell(), out);
+      moveToCursor(out);
       break;
     case KeyKind::End:
       cursor_ = line_.size();
-      moveTo(cursorCell(), out);
+      moveToCursor(out);
       break;
     case KeyKind::KillToStart:
       erase(0, cursor_, out);
       break;
     case KeyKind::KillToEnd:
       if (cursor_ < line_.size()) erase(cursor_, line_.size(), out);
+      break;
+    case KeyKind::KillWordBefore:
+      erase(blankWordStartBefore(cursor_), cursor_, out);
+      break;
+    case KeyKind::Transpose:
+      transpose(out);
+      break;
+    case KeyKind::ClearScreen:
+      out += CLEAR_SCREEN;
+      writeWhole(out);
       break;
     case KeyKind::Up:
       if (entry_ > 0) recall(entry_ - 1, out);
@@ -176,7 +333,7 @@ LineEditor::Update LineEditor::apply(Key key) {
       break;
     case KeyKind::Enter:
       cursor_ = line_.size();
-      moveTo(cursorCell(), out);
+      moveToCursor(out);
       u.outcome = Outcome::Done;
       break;
     case KeyKind::Escape:

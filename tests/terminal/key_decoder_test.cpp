@@ -68,12 +68,27 @@ const Case CASES[] = {
      {k(K::Home), k(K::Home), k(K::Home), k(K::Home), k(K::Home)}},
     {"\x1b[F\x1b[4~\x1b[8~\x1bOF\x05", {k(K::End), k(K::End), k(K::End), k(K::End), k(K::End)}},
     {"\x15\x0b\x04", {k(K::KillToStart), k(K::KillToEnd), k(K::CtrlD)}},
+    {"\x02\x06", {k(K::Left), k(K::Right)}},
+    {"\x17\x1b\x7f", {k(K::KillWordBefore), k(K::KillWordBefore)}},
+    {"\x14\x0c", {k(K::Transpose), k(K::ClearScreen)}},
+    // Word moves: Alt-B and Alt-F, Ctrl or Alt with the arrows (xterm, older xterm, rxvt).
+    {"\x1b"
+     "b\x1b"
+     "f\x1b"
+     "B\x1b"
+     "F",
+     {k(K::WordLeft), k(K::WordRight), k(K::WordLeft), k(K::WordRight)}},
+    {"\x1b[1;5D\x1b[1;5C\x1b[1;3D\x1b[1;3C\x1b[5D\x1b[5C\x1bOd\x1bOc",
+     {k(K::WordLeft), k(K::WordRight), k(K::WordLeft), k(K::WordRight), k(K::WordLeft),
+      k(K::WordRight), k(K::WordLeft), k(K::WordRight)}},
+    // Shift alone keeps the plain meaning of a cursor key.
+    {"\x1b[1;2D\x1b[1;2H\x1b[1;5A", {k(K::Left), k(K::Home), k(K::Up)}},
     // Function keys and other sequences: one press each, no editing meaning.
-    {"\x1b[15~\x1b[1;5C\x1bOP\x1b[[A\x1b[2~x",
-     {k(K::Other), k(K::Other), k(K::Other), k(K::Other), k(K::Other), ch('x')}},
+    {"\x1b[15~\x1b[1;9C\x1bOP\x1b[[A\x1b[2~\x1b[3;5~x",
+     {k(K::Other), k(K::Other), k(K::Other), k(K::Other), k(K::Other), k(K::Other), ch('x')}},
     {"\x1b[?1;2;3;4;5;6;7;8;9;10A", {k(K::Other)}},
     {"\x1bx", {k(K::Other)}},
-    {"\t\x0c", {k(K::Other), k(K::Other)}},
+    {"\t\x1f", {k(K::Other), k(K::Other)}},
     // ESC then a control byte or another ESC: a lone ESC, then that key.
     {"\x1b\r", {k(K::Escape), k(K::Enter)}},
     {"\x1b\x1b[A", {k(K::Escape), k(K::Up)}},
