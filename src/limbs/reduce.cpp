@@ -7,7 +7,7 @@
 #include "checks.hpp"
 #include "limbs/exact_quotient.hpp"
 
-#if defined(__SSE2__) && !defined(PRIMI_PLAIN_KERNELS)
+#if defined(__SSE2__) && !defined(PRIMI_PORTABLE_KERNELS)
 #include <emmintrin.h>
 #define PRIMI_SSE2_KERNELS 1
 #endif

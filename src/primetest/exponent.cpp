@@ -86,10 +86,30 @@ void listExponentBits(ExponentBits& exponentBits, const DecimalLimbs& oddPart, i
                       double limbBase) {
   const int bound = estimateTopBit(oddPart, limbWidth, limbBase);
   PRIMI_ASSERT(bound >= 0 && bound < EXPONENT_BIT_SLOTS);
-  // Lowest bit first, consuming a copy of d.
-  DecimalLimbs oddPartWork = oddPart;
-  for (int j = 0; j <= bound; ++j) exponentBits[j] = halveLimbs(oddPartWork, limbBase);
-  for (int i = 0; i <= oddPartWork.top; ++i) PRIMI_ASSERT(oddPartWork[i] == 0);
+  // Lowest bit first, 16 at a time: each pass divides a copy of d by 2^16 (every x below
+  // 2^16 x limbBase, far below 2^53, and the quotients by a power of two exact) and its
+  // remainder holds the next 16 bits. One pass over the limbs per 16 bits instead of per bit.
+  constexpr int CHUNK_BITS = 16;
+  constexpr double CHUNK = 65536;
+  DecimalLimbs rest = oddPart;
+  for (int j = 0; j <= bound; j += CHUNK_BITS) {
+    double rem = 0;
+    for (int i = rest.top; i >= 0; --i) {
+      const double x = rem * limbBase + rest[i];
+      rest[i] = std::floor(x / CHUNK);
+      rem = x - CHUNK * rest[i];
+    }
+    const auto chunk = static_cast<unsigned>(rem);
+    for (int b = 0; b < CHUNK_BITS; ++b) {
+      const double bit = (chunk >> b) & 1U;
+      if (j + b <= bound) {
+        exponentBits[j + b] = bit;
+      } else {
+        PRIMI_ASSERT(bit == 0);  // d is below 2^(bound + 1)
+      }
+    }
+  }
+  for (int i = 0; i <= rest.top; ++i) PRIMI_ASSERT(rest[i] == 0);
 
   // An estimate one too high lists a 0 as the top bit.
   exponentBits.top = exponentBits[bound] == 0 ? bound - 1 : bound;

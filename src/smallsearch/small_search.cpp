@@ -12,7 +12,7 @@
 #include "checks.hpp"
 #include "texts/dialogue_texts.hpp"
 
-#if defined(__SSE2__) && !defined(PRIMI_PLAIN_KERNELS)
+#if defined(__SSE2__) && !defined(PRIMI_PORTABLE_KERNELS)
 #include <emmintrin.h>
 #endif
 
@@ -47,7 +47,7 @@ bool hasNoPrimeDivisor(double trialCandidate, double divisorLimit,
   const auto limit = static_cast<std::uint32_t>(divisorLimit);
   const std::uint32_t* prime = primes.data();
   const std::uint32_t* const end = prime + primes.size();
-#if defined(__SSE2__) && !defined(PRIMI_PLAIN_KERNELS)
+#if defined(__SSE2__) && !defined(PRIMI_PORTABLE_KERNELS)
   const __m128d candidate = _mm_set1_pd(trialCandidate);
   const __m128d shift = _mm_set1_pd(WHOLE_TEST_SHIFT);
   for (; end - prime >= 4 && prime[3] <= limit; prime += 4) {

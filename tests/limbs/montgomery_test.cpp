@@ -71,6 +71,17 @@ double baseOf(int width) {
   return base;
 }
 
+// A build with PRIMI_PORTABLE_KERNELS runs the portable path whatever the processor has; the
+// default build picks AVX2 + FMA where the processor has both.
+TEST(Montgomery, DispatchFollowsTheBuildAndTheProcessor) {
+#if defined(PRIMI_PORTABLE_KERNELS)
+  EXPECT_EQ(bestKernelPath(), KernelPath::Portable);
+#else
+  const bool vectors = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+  EXPECT_EQ(bestKernelPath(), vectors ? KernelPath::Avx2Fma : KernelPath::Portable);
+#endif
+}
+
 TEST(Montgomery, ProductsAndSquaresEqualGmpAtEveryDigitCountAndWidth) {
   std::mt19937_64 rng(20261224);
   for (const Case& c : candidates(rng, 2)) {
