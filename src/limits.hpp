@@ -25,4 +25,7 @@ inline constexpr int WITNESS_SLOTS = 51;
 // Witnesses a candidate must pass to be reported as prime.
 inline constexpr int WITNESS_COUNT = 25;
 
+// Most worker threads --threads takes: more only cost memory, the lists are the same.
+inline constexpr std::size_t MAX_THREADS = 1024;
+
 }  // namespace primi

@@ -1,4 +1,5 @@
 // primi: lists prime numbers of any size, in a dialogue or from the command line.
+#include <algorithm>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -8,9 +9,11 @@
 #include "dialogue/command_line.hpp"
 #include "dialogue/dialogue.hpp"
 #include "largesearch/large_search.hpp"
+#include "limits.hpp"
 #include "terminal/exit_status.hpp"
 #include "terminal/open_console.hpp"
 #include "terminal/standard_streams.hpp"
+#include "workers/worker_pool.hpp"
 
 namespace {
 
@@ -19,12 +22,19 @@ int runList(const primi::CommandLine& command, std::unique_ptr<primi::ConsoleIo>
   // The states are large fixed tables: keep them off the stack.
   auto dialogue = std::make_unique<primi::DialogueState>();
   auto search = std::make_unique<primi::LargeSearchState>();
-  if (command.action == primi::CommandLine::Action::Batch) {
-    primi::Console console(*io, primi::ListForm::Bare);
-    primi::runBatchList(console, *dialogue, *search, command.startText, command.count);
-  } else {
-    primi::Console console(*io);
-    primi::runDialogue(console, *dialogue, *search);
+  {
+    // The workers start with the first list and are gone before the terminal is restored; only
+    // this thread ever writes to the console.
+    primi::WorkerPool workers(command.threads != 0
+                                  ? command.threads
+                                  : std::min(primi::defaultThreadCount(), primi::MAX_THREADS));
+    if (command.action == primi::CommandLine::Action::Batch) {
+      primi::Console console(*io, primi::ListForm::Bare);
+      primi::runBatchList(console, *dialogue, *search, workers, command.startText, command.count);
+    } else {
+      primi::Console console(*io);
+      primi::runDialogue(console, *dialogue, *search, workers);
+    }
   }
   io->finish();
   const primi::IoFault fault = io->fault();

@@ -7,14 +7,14 @@
 namespace primi {
 
 void runBatchList(Console& console, DialogueState& dialogue, LargeSearchState& search,
-                  const std::string& startText, double count) {
+                  WorkerPool& workers, const std::string& startText, double count) {
   PRIMI_ASSERT(console.listForm() == ListForm::Bare && count >= 1);
   dialogue.candidateText = startText;
   // As the dialogue takes its answer: the 5 substituted, the digits counted as typed.
   substituteFive(dialogue.candidateText);
   dialogue.digitCount = static_cast<double>(dialogue.candidateText.size());
   dialogue.requestedCount = count;
-  listFromStart(console, dialogue, search);
+  listFromStart(console, dialogue, search, workers);
 }
 
 }  // namespace primi

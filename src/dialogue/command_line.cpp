@@ -33,6 +33,16 @@ bool isDigits(std::string_view text) {
   return true;
 }
 
+// --threads N: N from 1 to MAX_THREADS in digits.
+std::string takeThreads(CommandLine& command, std::string_view value) {
+  const std::optional<double> count = isDigits(value) ? leadingNumberValue(value) : std::nullopt;
+  if (!count || *count < 1 || *count > static_cast<double>(MAX_THREADS)) {
+    return std::string(THREADS_NOT_WHOLE) + std::string(value);
+  }
+  command.threads = static_cast<std::size_t>(*count);
+  return {};
+}
+
 // N by the dialogue's rules for a starting text: digits only (leading zeros allowed), at most
 // MAX_START_DIGITS of them, a value of at least 2.
 std::string checkStart(std::string_view text) {
@@ -75,9 +85,10 @@ const OptionSpec* findShort(char name) {
 
 }  // namespace
 
-const std::array<OptionSpec, 2> OPTIONS = {{
+const std::array<OptionSpec, 3> OPTIONS = {{
     {'h', "help", "", HELP_OPTION_HELP, askHelp},
     {'\0', "version", "", VERSION_OPTION_HELP, askVersion},
+    {'\0', "threads", "N", THREADS_OPTION_HELP, takeThreads},
 }};
 
 CommandLine parseCommandLine(std::span<const std::string_view> args) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <span>
 #include <string>
 #include <string_view>
@@ -12,9 +13,10 @@ namespace primi {
 struct CommandLine {
   enum class Action { Dialogue, Batch, Help, Version, Refuse };
   Action action = Action::Dialogue;
-  std::string startText;  // Batch: N as written, leading zeros included
-  double count = 1;       // Batch: how many primes (QUANTI), a whole number of at least 1
-  std::string error;      // Refuse: what is wrong, one line in Italian
+  std::string startText;    // Batch: N as written, leading zeros included
+  double count = 1;         // Batch: how many primes (QUANTI), a whole number of at least 1
+  std::string error;        // Refuse: what is wrong, one line in Italian
+  std::size_t threads = 0;  // --threads: worker threads for the searches; 0 for the default
 };
 
 // One option. To add one: a field in CommandLine, an entry in OPTIONS; --help lists it.
@@ -27,7 +29,7 @@ struct OptionSpec {
   std::string (*apply)(CommandLine& command, std::string_view value);
 };
 
-extern const std::array<OptionSpec, 2> OPTIONS;
+extern const std::array<OptionSpec, 3> OPTIONS;
 
 // Parses the arguments after the program's name. Options may stand anywhere; "--" ends them.
 // The first option that asks to stop (--help, --version) or the first error decides.

@@ -106,9 +106,10 @@ void printTimeLine(Console& console, double elapsed) {
 }
 
 // Runs the search for the checked answers and prints the time.
-void listPrimes(Console& console, DialogueState& dialogue, LargeSearchState& search) {
+void listPrimes(Console& console, DialogueState& dialogue, LargeSearchState& search,
+                WorkerPool& workers) {
   printEmptyLine(console);
-  listFromStart(console, dialogue, search);
+  listFromStart(console, dialogue, search, workers);
   const double elapsed = elapsedSince(console, dialogue.startTime);
   printEmptyLine(console);
   printTimeLine(console, elapsed);
@@ -131,6 +132,12 @@ bool askAnotherList(Console& console, DialogueState& dialogue) {
 }  // namespace
 
 void runDialogue(Console& console, DialogueState& dialogue, LargeSearchState& search) {
+  WorkerPool alone(1);
+  runDialogue(console, dialogue, search, alone);
+}
+
+void runDialogue(Console& console, DialogueState& dialogue, LargeSearchState& search,
+                 WorkerPool& workers) {
   console.clearScreen();
   console.printText(TITLE_LINE_1, PrintEnd::LineEnd);
   console.printText(TITLE_LINE_2, PrintEnd::LineEnd);
@@ -139,7 +146,7 @@ void runDialogue(Console& console, DialogueState& dialogue, LargeSearchState& se
   for (;;) {
     if (!askStartingNumber(console, dialogue)) return;
     if (!askCount(console, dialogue)) return;
-    listPrimes(console, dialogue, search);
+    listPrimes(console, dialogue, search, workers);
     if (console.ended()) return;
     if (!askAnotherList(console, dialogue)) return;
   }

@@ -5,6 +5,7 @@
 
 #include "console/console.hpp"
 #include "largesearch/large_search.hpp"
+#include "workers/worker_pool.hpp"
 
 namespace primi {
 
@@ -22,5 +23,8 @@ struct DialogueState {
 // Runs lists until the user declines another one, the input ends or the output has gone; then
 // returns with the console ended (main restores the terminal and returns the exit status).
 void runDialogue(Console& console, DialogueState& dialogue, LargeSearchState& search);
+// The same with the pool's workers judging the candidates of both searches.
+void runDialogue(Console& console, DialogueState& dialogue, LargeSearchState& search,
+                 WorkerPool& workers);
 
 }  // namespace primi

@@ -40,7 +40,8 @@ void substituteFive(std::string& text) {
   if (isDigitAfterZeros(text, '5')) text.back() = '4';
 }
 
-void listFromStart(Console& console, DialogueState& dialogue, LargeSearchState& search) {
+void listFromStart(Console& console, DialogueState& dialogue, LargeSearchState& search,
+                   WorkerPool& workers) {
   dialogue.listedCount = 0;
   if (isDigitAfterZeros(dialogue.candidateText, '2')) {
     if (console.listForm() == ListForm::Bare) {
@@ -59,12 +60,13 @@ void listFromStart(Console& console, DialogueState& dialogue, LargeSearchState& 
     searchedText = withoutLeadingZeros(searchedText);
   }
   if (searchedText.size() <= static_cast<std::size_t>(SMALL_SEARCH_MAX_DIGITS)) {
-    smallSearch(console, dialogue.candidateValue, dialogue.listedCount, dialogue.requestedCount);
+    smallSearch(console, dialogue.candidateValue, dialogue.listedCount, dialogue.requestedCount,
+                workers);
     return;
   }
   dialogue.candidateText = std::move(searchedText);
   dialogue.startTime = console.clockSeconds();
-  largeSearch(console, search, dialogue.candidateText, dialogue.requestedCount);
+  largeSearch(console, search, dialogue.candidateText, dialogue.requestedCount, workers);
   endLargeList(search);
 }
 

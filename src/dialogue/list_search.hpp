@@ -8,6 +8,7 @@
 #include "console/console.hpp"
 #include "dialogue/dialogue.hpp"
 #include "largesearch/large_search.hpp"
+#include "workers/worker_pool.hpp"
 
 namespace primi {
 
@@ -23,6 +24,8 @@ void substituteFive(std::string& text);
 // least 2, at most MAX_START_DIGITS, digitCount set, the 5 substituted): the line for 2, the
 // last-digit adjustment, then the small or the large search. Leaves in startTime the clock
 // reading the computing time is measured from.
-void listFromStart(Console& console, DialogueState& dialogue, LargeSearchState& search);
+// The searches judge their candidates on `workers`.
+void listFromStart(Console& console, DialogueState& dialogue, LargeSearchState& search,
+                   WorkerPool& workers);
 
 }  // namespace primi

@@ -1,11 +1,15 @@
 // The candidate cycle of the large search: set up, judge, report, step.
 #include "largesearch/large_search.hpp"
 
+#include <cstdint>
+
 #include "checks.hpp"
 #include "largesearch/set_up_candidate.hpp"
 #include "largesearch/step_candidate.hpp"
+#include "limbs/candidate_limbs.hpp"
 #include "limbs/candidate_text.hpp"
 #include "primetest/verdict.hpp"
+#include "primetest/witnesses.hpp"
 #include "smallprimes/small_primes.hpp"
 #include "texts/dialogue_texts.hpp"
 
@@ -23,6 +27,17 @@ void printPrimeLine(Console& console, double ordinal, const std::string& candida
   console.printText(LARGE_PRIME_FRAME, PrintEnd::Stay);
   console.printText(candidateText, PrintEnd::Stay);
   console.printText(PRIME_MARK, PrintEnd::LineEnd);
+}
+
+// Steps the main thread's candidate and its sieve; the text is rebuilt from the limbs, and a new
+// digit count, which may want another limb width, sets the limbs up afresh from the text.
+void stepMainCandidate(LargeSearchState& state, std::string& candidateText) {
+  CandidateLimbs& limbs = state.limbs;
+  advanceSieve(state.sieve, stepCandidate(limbs.candidate, limbs.limbBase));
+  rebuildCandidateText(candidateText, limbs.candidate, limbs.limbWidth, limbs.limbBase);
+  if (static_cast<int>(candidateText.size()) != limbs.digitCount) {
+    setUpCandidateLimbs(limbs, state.buffers, candidateText);
+  }
 }
 
 }  // namespace
@@ -53,6 +68,56 @@ void largeSearch(Console& console, LargeSearchState& state, std::string& candida
     advanceSieve(state.sieve, stepCandidate(state.limbs.candidate, state.limbs.limbBase));
     rebuildCandidateText(candidateText, state.limbs.candidate, state.limbs.limbWidth,
                          state.limbs.limbBase);
+  }
+}
+
+void largeSearch(Console& console, LargeSearchState& state, std::string& candidateText,
+                 double requestedCount, WorkerPool& workers) {
+  if (workers.workerCount() == 0) {
+    largeSearch(console, state, candidateText, requestedCount);
+    return;
+  }
+  PRIMI_ASSERT(candidateText.size() > 12 && requestedCount >= 1);
+  CandidateRing& ring = state.ring;
+  ring.prepareFor(workers.workerCount());
+  const std::size_t slots = ring.slotCount();
+  setUpCandidateLimbs(state.limbs, state.buffers, candidateText);
+  startSieve(state.sieve, smallPrimeTable(), sieveBoundFor(state.limbs.digitCount),
+             state.limbs.candidate, state.limbs.limbBase);
+  workers.beginList(ring, slots);
+  std::uint64_t offered = 0;
+  for (std::uint64_t next = 0;; ++next) {
+    // The ring stays full: the workers judge ahead while the oldest candidate is awaited. Every
+    // candidate reads the clock and draws its witnesses, as in the sequential cycle; only those
+    // the sieve lets through are handed over.
+    while (offered < next + slots) {
+      const float clockReading = console.clockSeconds();
+      if (candidateHasSmallFactor(state.sieve)) {
+        drawWitnesses(state.test.witnesses, state.test.witnessDigits, state.generator,
+                      clockReading);
+      } else {
+        PreparedCandidate& prepared = ring.slot(offered % slots);
+        drawWitnesses(prepared.witnesses, prepared.witnessDigits, state.generator, clockReading);
+        prepared.text = candidateText;
+        prepared.generatorAfter = state.generator;
+        workers.offer();
+        ++offered;
+      }
+      stepMainCandidate(state, candidateText);
+    }
+    workers.waitJudged(next);
+    const PreparedCandidate& judged = ring.slot(next % slots);
+    if (judged.verdict != CandidateVerdict::ProbablePrime) continue;
+    state.primeCount += 1;
+    printPrimeLine(console, state.primeCount, judged.text);
+    if (state.primeCount == requestedCount || console.ended()) {
+      workers.endList();
+      // As the sequential cycle leaves them: the text on the last prime, and the generator as
+      // if no later candidate had drawn its witnesses.
+      candidateText = judged.text;
+      state.generator = judged.generatorAfter;
+      return;
+    }
   }
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "console/console.hpp"
+#include "largesearch/candidate_ring.hpp"
 #include "largesearch/small_factor_sieve.hpp"
 #include "limbs/limb_state.hpp"
 #include "primetest/prime_test_state.hpp"
@@ -22,6 +23,7 @@ struct LargeSearchState {
   RandomGenerator generator;
   SmallFactorSieve sieve;
   double primeCount = 0;  // prime lines printed in the current list
+  CandidateRing ring;     // the parallel search's slots and worker tables, from its first list
 };
 
 // Lists primes from candidateText (more than 12 digits, last digit odd) until primeCount equals
@@ -29,6 +31,13 @@ struct LargeSearchState {
 // endLargeList.
 void largeSearch(Console& console, LargeSearchState& state, std::string& candidateText,
                  double requestedCount);
+
+// The same list with the pool's workers judging the candidates. The main thread keeps the
+// stepping, the sieve, the clock readings and the witness drawing in candidate order and prints
+// the lines in that order; it leaves candidateText and the generator as the call above does.
+// Without workers this is the call above.
+void largeSearch(Console& console, LargeSearchState& state, std::string& candidateText,
+                 double requestedCount, WorkerPool& workers);
 
 // Housekeeping after a list: primeCount back to 0 and every table cleared.
 void endLargeList(LargeSearchState& state);

@@ -20,10 +20,7 @@ void clearTestTables(PrimeTestState& test) {
   test.powerChain.top = 0;
 }
 
-void setUpPrimeTest(PrimeTestState& test, RandomGenerator& generator, const CandidateLimbs& limbs,
-                    float clockReading) {
-  clearTestTables(test);
-  drawWitnesses(test.witnesses, test.witnessDigits, generator, clockReading);
+void prepareTrials(PrimeTestState& test, const CandidateLimbs& limbs) {
   prepareExponent(test, limbs);
   // Every candidate but a first one ending in 5 is coprime to the base 10^width.
   const double last = limbs.candidate[0];
@@ -32,6 +29,13 @@ void setUpPrimeTest(PrimeTestState& test, RandomGenerator& generator, const Cand
   } else {
     setUpMontgomery(test.montgomery, limbs.candidate, limbs.limbBase);
   }
+}
+
+void setUpPrimeTest(PrimeTestState& test, RandomGenerator& generator, const CandidateLimbs& limbs,
+                    float clockReading) {
+  clearTestTables(test);
+  drawWitnesses(test.witnesses, test.witnessDigits, generator, clockReading);
+  prepareTrials(test, limbs);
 }
 
 }  // namespace primi

@@ -14,6 +14,10 @@ void clearTestTables(PrimeTestState& test);
 // For the candidate in limbs: clears the test's tables, draws 25 witnesses seeded by the clock
 // reading, prepares the exponent (N - 1 = 2^s * d and the bits of d) and the constants of the
 // Montgomery products.
+// The part of the set-up that follows the draw: the exponent and the Montgomery constants. A
+// worker that was handed the witnesses drawn elsewhere runs this after clearTestTables.
+void prepareTrials(PrimeTestState& test, const CandidateLimbs& limbs);
+
 void setUpPrimeTest(PrimeTestState& test, RandomGenerator& generator, const CandidateLimbs& limbs,
                     float clockReading);
 

@@ -1,6 +1,8 @@
 // The strong-probable-prime verdict: normalisation, acceptance tests, squaring loop, 25 trials.
 #include "primetest/verdict.hpp"
 
+#include <optional>
+
 #include "checks.hpp"
 #include "limbs/montgomery.hpp"
 #include "limbs/multiply.hpp"
@@ -99,16 +101,33 @@ void clearAccumulator(DecimalLimbs& accumulator, const DecimalLimbs& candidate) 
   for (int i = 0; i <= candidate.top; ++i) accumulator[i] = 0;
 }
 
-CandidateVerdict testCandidate(PrimeTestState& test, const CandidateLimbs& limbs) {
+namespace {
+
+// The trials in slot order; `abandoned` is asked before each one.
+template <typename Abandoned>
+std::optional<CandidateVerdict> tryWitnesses(PrimeTestState& test, const CandidateLimbs& limbs,
+                                             Abandoned abandoned) {
   test.witnessIndex = 0;
   // A first candidate can end in 5 (a typed value ending in 4); with at least 13 digits it is
   // composite, and it has no Montgomery form, being a multiple of a factor of the base.
   if (!test.montgomery.ready) return CandidateVerdict::Composite;
   while (true) {
+    if (abandoned()) return std::nullopt;
     if (!witnessPasses(test, limbs)) return CandidateVerdict::Composite;
     if (test.witnessIndex == WITNESS_COUNT) return CandidateVerdict::ProbablePrime;
     clearAccumulator(test.accumulator, limbs.candidate);
   }
+}
+
+}  // namespace
+
+CandidateVerdict testCandidate(PrimeTestState& test, const CandidateLimbs& limbs) {
+  return *tryWitnesses(test, limbs, [] { return false; });
+}
+
+std::optional<CandidateVerdict> testCandidate(PrimeTestState& test, const CandidateLimbs& limbs,
+                                              const std::atomic<bool>& abandon) {
+  return tryWitnesses(test, limbs, [&] { return abandon.load(std::memory_order_relaxed); });
 }
 
 }  // namespace primi

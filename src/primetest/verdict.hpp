@@ -1,6 +1,9 @@
 // The strong-probable-prime verdict over the 25 witnesses.
 #pragma once
 
+#include <atomic>
+#include <optional>
+
 #include "limbs/decimal_limbs.hpp"
 #include "limbs/limb_state.hpp"
 #include "primetest/prime_test_state.hpp"
@@ -24,5 +27,10 @@ bool witnessPasses(PrimeTestState& test, const CandidateLimbs& limbs);
 
 // Tries witnesses 1..25 of test in order; the first that fails makes the candidate composite.
 CandidateVerdict testCandidate(PrimeTestState& test, const CandidateLimbs& limbs);
+
+// The same trials, given up before the next one once `abandon` is true (another thread has
+// found the candidate no longer needed): then empty.
+std::optional<CandidateVerdict> testCandidate(PrimeTestState& test, const CandidateLimbs& limbs,
+                                              const std::atomic<bool>& abandon);
 
 }  // namespace primi

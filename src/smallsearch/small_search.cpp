@@ -2,6 +2,7 @@
 #include "smallsearch/small_search.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cfloat>
 #include <cmath>
 #include <cstddef>
@@ -84,6 +85,66 @@ void printPrimeLine(Console& console, double ordinal, double prime) {
   console.printText(PRIME_MARK, PrintEnd::LineEnd);
 }
 
+// The divisors for candidates up to `last`: `divisors` itself while its bound is enough, from
+// then on `extended`, a copy sieved on (twice as far at each time).
+const SmallPrimeTable* divisorsUpTo(double last, const SmallPrimeTable* divisors,
+                                    const SmallPrimeTable& table, SmallPrimeTable& extended) {
+  const double divisorLimit = std::floor(std::sqrt(last));
+  if (divisorLimit < static_cast<double>(divisors->bound)) return divisors;
+  if (divisors == &table) extended = table;
+  const auto needed = static_cast<std::uint64_t>(divisorLimit) + 1;
+  extendSmallPrimes(extended, std::min(SMALL_PRIME_CEILING, std::max(needed, 2 * extended.bound)));
+  return &extended;
+}
+
+// A run of consecutive odd candidates, judged by one worker: bit k of `primes` tells whether
+// first + 2k is prime.
+struct CandidateRun {
+  double first = 0;
+  int length = 0;
+  std::uint64_t primes = 0;
+};
+constexpr int MAX_RUN_LENGTH = 64;
+
+// Runs per worker in the ring: a run holding a prime can cost far more than its neighbours.
+constexpr std::size_t RUN_SLOTS_PER_WORKER = 64;
+
+// About 2^15 divisions per run. A prime near n costs the pi(sqrt(n)), about 2 sqrt(n) / ln(n),
+// primes up to its square root, and one odd number in ln(n) / 2 is prime: so short runs high
+// up, where a prime is dear, and long runs low down, where a candidate costs less than handing
+// it over.
+int runLength(double first) {
+  const double logarithm = std::log(first + 2);
+  const double perCandidate = 4 * std::sqrt(first) / (logarithm * logarithm);
+  const double length = 32768 / perCandidate;
+  return length >= MAX_RUN_LENGTH ? MAX_RUN_LENGTH : length < 1 ? 1 : static_cast<int>(length);
+}
+
+// The runs of the ring and the divisors they are judged with; the main thread changes the
+// divisors only while no run is out with a worker.
+class RunRing : public RingWork {
+ public:
+  explicit RunRing(std::size_t slotCount) : runs_(slotCount) {}
+  CandidateRun& run(std::size_t slot) { return runs_[slot]; }
+  const SmallPrimeTable* divisors = nullptr;
+
+  void judge(std::size_t, std::size_t slot, const std::atomic<bool>& abandon) override {
+    CandidateRun& run = runs_[slot];
+    std::uint64_t primes = 0;
+    for (int k = 0; k < run.length; ++k) {
+      if (abandon.load(std::memory_order_relaxed)) break;
+      const double candidate = run.first + 2 * k;
+      if (hasNoPrimeDivisor(candidate, std::floor(std::sqrt(candidate)), divisors->primes)) {
+        primes |= std::uint64_t{1} << k;
+      }
+    }
+    run.primes = primes;
+  }
+
+ private:
+  std::vector<CandidateRun> runs_;
+};
+
 }  // namespace
 
 void smallSearch(Console& console, const SmallPrimeTable& table, double candidateValue,
@@ -102,16 +163,8 @@ void smallSearch(Console& console, const SmallPrimeTable& table, double candidat
     for (;;) {
       trialCandidate += 2;
       PRIMI_ASSERT(trialCandidate < EXACT_INTEGER_LIMIT);
+      divisors = divisorsUpTo(trialCandidate, divisors, table, extended);
       const double divisorLimit = std::floor(std::sqrt(trialCandidate));
-      if (divisorLimit >= static_cast<double>(divisors->bound)) {
-        if (divisors == &table) {
-          extended = table;
-          divisors = &extended;
-        }
-        const auto needed = static_cast<std::uint64_t>(divisorLimit) + 1;
-        extendSmallPrimes(extended,
-                          std::min(SMALL_PRIME_CEILING, std::max(needed, 2 * extended.bound)));
-      }
       if (hasNoPrimeDivisor(trialCandidate, divisorLimit, divisors->primes)) break;
     }
     printPrimeLine(console, listedCount, trialCandidate);
@@ -124,6 +177,57 @@ void smallSearch(Console& console, const SmallPrimeTable& table, double candidat
 void smallSearch(Console& console, double candidateValue, double& listedCount,
                  double requestedCount) {
   smallSearch(console, smallPrimeTable(), candidateValue, listedCount, requestedCount);
+}
+
+void smallSearch(Console& console, const SmallPrimeTable& table, double candidateValue,
+                 double& listedCount, double requestedCount, WorkerPool& workers) {
+  if (workers.workerCount() == 0) {
+    smallSearch(console, table, candidateValue, listedCount, requestedCount);
+    return;
+  }
+  PRIMI_ASSERT(candidateValue >= 3 && std::fmod(candidateValue, 2) == 1);
+  PRIMI_ASSERT(requestedCount >= 1 && std::floor(requestedCount) == requestedCount);
+  if (listedCount == requestedCount) return;
+  // A few allocations per list, none per candidate.
+  const std::size_t slots = workers.workerCount() * RUN_SLOTS_PER_WORKER;
+  RunRing ring(slots);
+  SmallPrimeTable extended;
+  ring.divisors = &table;
+  workers.beginList(ring, slots);
+  double nextCandidate = candidateValue;
+  std::uint64_t offered = 0;
+  for (std::uint64_t next = 0;; ++next) {
+    for (; offered < next + slots; ++offered) {
+      CandidateRun& run = ring.run(offered % slots);
+      run.first = nextCandidate;
+      run.length = runLength(nextCandidate);
+      nextCandidate += 2 * run.length;
+      PRIMI_ASSERT(nextCandidate < EXACT_INTEGER_LIMIT);
+      const double last = nextCandidate - 2;
+      if (std::floor(std::sqrt(last)) >= static_cast<double>(ring.divisors->bound)) {
+        // More divisors, far up only: every run out with a worker is judged first.
+        for (std::uint64_t out = next; out < offered; ++out) workers.waitJudged(out);
+        ring.divisors = divisorsUpTo(last, ring.divisors, table, extended);
+      }
+      workers.offer();
+    }
+    workers.waitJudged(next);
+    const CandidateRun& judged = ring.run(next % slots);
+    for (int k = 0; k < judged.length; ++k) {
+      if ((judged.primes >> k & 1) == 0) continue;
+      listedCount += 1;
+      printPrimeLine(console, listedCount, judged.first + 2 * k);
+      if (listedCount == requestedCount || console.ended()) {
+        workers.endList();
+        return;
+      }
+    }
+  }
+}
+
+void smallSearch(Console& console, double candidateValue, double& listedCount,
+                 double requestedCount, WorkerPool& workers) {
+  smallSearch(console, smallPrimeTable(), candidateValue, listedCount, requestedCount, workers);
 }
 
 }  // namespace primi

@@ -3,6 +3,7 @@
 
 #include "console/console.hpp"
 #include "smallprimes/small_primes.hpp"
+#include "workers/worker_pool.hpp"
 
 namespace primi {
 
@@ -16,5 +17,12 @@ void smallSearch(Console& console, const SmallPrimeTable& table, double candidat
 // The same with the program's table of small primes.
 void smallSearch(Console& console, double candidateValue, double& listedCount,
                  double requestedCount);
+
+// The same lists with runs of candidates judged by the pool's workers, the lines printed in
+// order. Without workers these are the calls above.
+void smallSearch(Console& console, const SmallPrimeTable& table, double candidateValue,
+                 double& listedCount, double requestedCount, WorkerPool& workers);
+void smallSearch(Console& console, double candidateValue, double& listedCount,
+                 double requestedCount, WorkerPool& workers);
 
 }  // namespace primi

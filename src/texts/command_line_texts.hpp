@@ -30,6 +30,8 @@ inline constexpr std::string_view HELP_HEAD =
 inline constexpr std::size_t HELP_OPTION_COLUMN = 22;
 inline constexpr std::string_view HELP_OPTION_HELP = "mostra questo aiuto ed esce";
 inline constexpr std::string_view VERSION_OPTION_HELP = "mostra la versione ed esce";
+inline constexpr std::string_view THREADS_OPTION_HELP =
+    "thread di calcolo, da 1 a 1024 (di norma: tutti)";
 inline constexpr std::string_view HELP_TAIL =
     "\n"
     "Tasti per scrivere una risposta al terminale:\n"
@@ -57,5 +59,6 @@ inline constexpr std::string_view TOO_MANY = "troppi argomenti: ";
 inline constexpr std::string_view UNKNOWN_OPTION = "opzione sconosciuta: ";
 inline constexpr std::string_view VALUE_MISSING = "manca il valore di ";
 inline constexpr std::string_view NO_VALUE_WANTED = " non vuole un valore";
+inline constexpr std::string_view THREADS_NOT_WHOLE = "--threads vuole un intero da 1 a 1024: ";
 
 }  // namespace primi

@@ -1,30 +1,54 @@
 // A fixed pool of worker threads that judge the items of an ordered ring.
+//
+// The hand-over runs on atomic counters; the lock and the condition variables serve only to
+// sleep. Each sleeper announces itself in an atomic (idle_, waitedItem_, abandon_) and then
+// checks the counters again under the lock; the other side changes the counters first and then
+// looks at the announcement, taking the lock before it notifies. With sequentially consistent
+// atomics one of the two always sees the other, so no wake-up is lost.
 #include "workers/worker_pool.hpp"
 
 #include "checks.hpp"
 
 namespace primi {
 
+namespace {
+
+// Rounds of yielding before a thread goes to sleep: when items are short, the next one is
+// usually there within microseconds, and a sleep and a wake-up cost more than the item.
+constexpr int SPIN_ROUNDS = 200;
+
+template <typename Ready>
+bool spinUntil(Ready ready) {
+  for (int round = 0; round < SPIN_ROUNDS; ++round) {
+    if (ready()) return true;
+    std::this_thread::yield();
+  }
+  return ready();
+}
+
+}  // namespace
+
 WorkerPool::WorkerPool(std::size_t threadCount) : workerCount_(threadCount > 1 ? threadCount : 0) {}
 
 WorkerPool::~WorkerPool() {
-  abandon_.store(true, std::memory_order_relaxed);
+  abandon_.store(true);
   // Each jthread is asked to stop and joined by its destructor; the stop wakes its wait.
   for (std::jthread& thread : threads_) thread.request_stop();
 }
 
 void WorkerPool::beginList(RingWork& work, std::size_t slotCount) {
   PRIMI_ASSERT(workerCount_ > 0 && slotCount > 0);
-  std::lock_guard guard(lock_);
-  PRIMI_ASSERT(work_ == nullptr && judging_ == 0);
-  if (judgedItem_.size() < slotCount) judgedItem_.resize(slotCount);
-  for (std::size_t slot = 0; slot < slotCount; ++slot) judgedItem_[slot] = 0;
-  work_ = &work;
-  slotCount_ = slotCount;
-  offered_ = 0;
-  claimed_ = 0;
-  waitedItem_ = UINT64_MAX;
-  abandon_.store(false, std::memory_order_relaxed);
+  PRIMI_ASSERT(work_.load() == nullptr && claimed_.load() == offered_.load());
+  if (judgedSlots_ < slotCount) {
+    // No worker holds an item between lists, so none can be reading the old table.
+    judgedItem_ = std::make_unique<std::atomic<std::uint64_t>[]>(slotCount);
+    judgedSlots_ = slotCount;
+  }
+  for (std::size_t slot = 0; slot < judgedSlots_; ++slot) judgedItem_[slot].store(0);
+  firstItem_ = offered_.load();
+  slotCount_.store(slotCount);
+  abandon_.store(false);
+  work_.store(&work);
   if (threads_.empty()) {
     threads_.reserve(workerCount_);
     for (std::size_t worker = 0; worker < workerCount_; ++worker) {
@@ -34,59 +58,76 @@ void WorkerPool::beginList(RingWork& work, std::size_t slotCount) {
 }
 
 std::uint64_t WorkerPool::offer() {
-  std::uint64_t item = 0;
-  {
-    std::lock_guard guard(lock_);
-    PRIMI_ASSERT(work_ != nullptr);
-    item = offered_++;
+  const std::uint64_t item = offered_.fetch_add(1);
+  if (idle_.load() > 0) {
+    { std::lock_guard guard(lock_); }
+    workReady_.notify_one();
   }
-  workReady_.notify_one();
-  return item;
-}
-
-bool WorkerPool::judgedLocked(std::uint64_t item) const {
-  return judgedItem_[item % slotCount_] == item + 1;
+  return item - firstItem_;
 }
 
 bool WorkerPool::isJudged(std::uint64_t item) {
-  std::lock_guard guard(lock_);
-  PRIMI_ASSERT(item < offered_);
-  return judgedLocked(item);
+  const std::uint64_t global = firstItem_ + item;
+  PRIMI_ASSERT(global < offered_.load());
+  return judgedItem_[item % slotCount_.load()].load() == global + 1;
 }
 
 void WorkerPool::waitJudged(std::uint64_t item) {
-  std::unique_lock guard(lock_);
-  PRIMI_ASSERT(item < offered_);
-  waitedItem_ = item;
-  judgedChanged_.wait(guard, [&] { return judgedLocked(item); });
-  waitedItem_ = UINT64_MAX;
+  if (spinUntil([&] { return isJudged(item); })) return;
+  waitedItem_.store(firstItem_ + item);
+  {
+    std::unique_lock guard(lock_);
+    judgedChanged_.wait(guard, [&] { return isJudged(item); });
+  }
+  waitedItem_.store(UINT64_MAX);
 }
 
 void WorkerPool::endList() {
-  std::unique_lock guard(lock_);
-  abandon_.store(true, std::memory_order_relaxed);
-  claimed_ = offered_;  // what nobody has taken yet is never taken
-  judgedChanged_.wait(guard, [&] { return judging_ == 0; });
-  work_ = nullptr;
+  abandon_.store(true);
+  // What nobody has taken yet is never taken: claimed_ catches up with offered_.
+  const std::uint64_t offered = offered_.load();
+  std::uint64_t claimed = claimed_.load();
+  while (claimed < offered && !claimed_.compare_exchange_weak(claimed, offered)) {
+  }
+  {
+    std::unique_lock guard(lock_);
+    judgedChanged_.wait(guard, [&] { return busy_.load() == 0; });
+  }
+  work_.store(nullptr);
+}
+
+std::optional<std::uint64_t> WorkerPool::claim() {
+  std::uint64_t claimed = claimed_.load();
+  while (claimed < offered_.load()) {
+    if (claimed_.compare_exchange_weak(claimed, claimed + 1)) return claimed;
+  }
+  return std::nullopt;
 }
 
 void WorkerPool::run(std::stop_token stop, std::size_t worker) {
-  std::unique_lock guard(lock_);
-  for (;;) {
-    if (!workReady_.wait(guard, stop, [&] { return claimed_ < offered_; })) return;
-    const std::uint64_t item = claimed_++;
-    const std::size_t slot = item % slotCount_;
-    RingWork& work = *work_;
-    ++judging_;
-    guard.unlock();
-    work.judge(worker, slot, abandon_);
-    guard.lock();
-    --judging_;
-    judgedItem_[slot] = item + 1;
-    // Only the main thread waits on this: for its next item, or for the last worker at the end.
-    if (waitedItem_ == item || (judging_ == 0 && abandon_.load(std::memory_order_relaxed))) {
+  while (!stop.stop_requested()) {
+    // busy_ counts this worker before it may claim, so endList cannot miss a claimed item.
+    busy_.fetch_add(1);
+    if (const std::optional<std::uint64_t> item = claim()) {
+      const std::size_t slot = (*item - firstItem_.load()) % slotCount_.load();
+      work_.load()->judge(worker, slot, abandon_);
+      judgedItem_[slot].store(*item + 1);
+      if (waitedItem_.load() == *item) {
+        { std::lock_guard guard(lock_); }
+        judgedChanged_.notify_one();
+      }
+    }
+    if (busy_.fetch_sub(1) == 1 && abandon_.load()) {
+      { std::lock_guard guard(lock_); }
       judgedChanged_.notify_one();
     }
+    if (spinUntil([&] { return claimed_.load() < offered_.load() || stop.stop_requested(); })) {
+      continue;
+    }
+    std::unique_lock guard(lock_);
+    idle_.fetch_add(1);
+    workReady_.wait(guard, stop, [&] { return claimed_.load() < offered_.load(); });
+    idle_.fetch_sub(1);
   }
 }
 

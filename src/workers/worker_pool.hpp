@@ -6,7 +6,9 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <stop_token>
 #include <thread>
 #include <vector>
@@ -29,7 +31,7 @@ class RingWork {
 // lives in slot i % slotCount, and the main thread offers item i only after it has taken back
 // item i - slotCount, so a slot is never written and judged at once. Everything a worker reads
 // of a slot is written before offer(), and everything it writes is read after isJudged() or
-// waitJudged() has seen the item: the pool's lock orders both.
+// waitJudged() has seen the item: the counters' release and acquire order both.
 class WorkerPool {
  public:
   // A count of 1 or less means no worker thread at all: the caller judges everything itself.
@@ -54,20 +56,29 @@ class WorkerPool {
 
  private:
   void run(std::stop_token stop, std::size_t worker);
-  bool judgedLocked(std::uint64_t item) const;
+  // Takes the oldest item nobody has taken; empty when there is none.
+  std::optional<std::uint64_t> claim();
 
   const std::size_t workerCount_;
-  std::mutex lock_;
-  std::condition_variable_any workReady_;  // an item offered, or the pool is stopping
-  std::condition_variable judgedChanged_;  // an item judged, or a worker gone idle
-  RingWork* work_ = nullptr;
-  std::size_t slotCount_ = 0;
-  std::uint64_t offered_ = 0;  // items offered in this list
-  std::uint64_t claimed_ = 0;  // items taken by a worker, or skipped at the end of the list
-  std::size_t judging_ = 0;    // workers inside judge()
-  std::uint64_t waitedItem_ = UINT64_MAX;  // the item the main thread waits for
-  std::vector<std::uint64_t> judgedItem_;  // per slot: 1 + the last item judged there
+  // Item numbers run on from list to list, so a number from an earlier list never matches.
+  std::atomic<std::uint64_t> offered_{0};  // items offered so far
+  std::atomic<std::uint64_t> claimed_{0};  // items taken by a worker, or skipped by endList
+  std::atomic<std::size_t> busy_{0};       // workers between a claim attempt and its end
+  std::atomic<std::size_t> idle_{0};       // workers asleep, waiting for an item
+  std::atomic<std::uint64_t> waitedItem_{UINT64_MAX};  // the item the main thread waits for
   std::atomic<bool> abandon_{false};
+  std::atomic<RingWork*> work_{nullptr};
+  std::atomic<std::size_t> slotCount_{0};
+  std::atomic<std::uint64_t> firstItem_{0};  // the first item of the current list
+  // Per slot: 1 + the item last judged there. Resized only between lists.
+  std::unique_ptr<std::atomic<std::uint64_t>[]> judgedItem_;
+  std::size_t judgedSlots_ = 0;
+
+  // Sleeping only: the workers wait here for an item, the main thread for an item or for the
+  // last busy worker. The counters above are the truth; the lock orders the sleep with it.
+  std::mutex lock_;
+  std::condition_variable_any workReady_;
+  std::condition_variable judgedChanged_;
   std::vector<std::jthread> threads_;  // last: they stop and join before the rest goes away
 };
 

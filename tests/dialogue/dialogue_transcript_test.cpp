@@ -12,6 +12,7 @@
 #include "dialogue/dialogue.hpp"
 #include "largesearch/large_search.hpp"
 #include "support/scripted_console.hpp"
+#include "workers/worker_pool.hpp"
 
 namespace primi {
 namespace {
@@ -247,6 +248,31 @@ TEST(DialogueTranscript, TwoLargeListsInOneRun) {
       closing("S") + list("1000000000000", "13", "1", largePrime("1", "1000000000039")) +
       closing("");
   EXPECT_EQ(runSession(io), expected);
+}
+
+TEST(DialogueTranscript, SessionsWithWorkersShowTheSameScreens) {
+  using Script = std::vector<std::string>;
+  const std::vector<Script> scripts = {
+      {"100", "30", "S", "2", "5", "S", "999999999989", "4", ""},
+      {"1000000000000", "12", "S", "1" + std::string(60, '0'), "3", "S", "02", "1", "S"},
+      {"7", "200", "s", "00000000000000000000000000017", "2", "no"},
+  };
+  WorkerPool workers(3);
+  for (const Script& script : scripts) {
+    test::ScriptedConsole alone;
+    test::ScriptedConsole shared;
+    for (const std::string& answer : script) {
+      alone.line(answer);
+      shared.line(answer);
+    }
+    const std::string expected = runSession(alone);
+    Console console(shared);
+    auto dialogue = std::make_unique<DialogueState>();
+    auto search = std::make_unique<LargeSearchState>();
+    runDialogue(console, *dialogue, *search, workers);
+    EXPECT_TRUE(console.ended());
+    EXPECT_EQ(shared.screen(), expected) << script.front();
+  }
 }
 
 TEST(DialogueTranscript, ElapsedTimeFromTwoClockReadings) {

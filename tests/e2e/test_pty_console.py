@@ -241,9 +241,9 @@ class ShellSession(Session):
     terminal modes before and after and the exit status. The shell traps SIGINT and SIGQUIT (so
     it goes on after Ctrl-C and Ctrl-\) without passing the trap on: the program starts with the default action."""
 
-    def __init__(self):
-        super().__init__(["sh", "-c", 'trap : INT QUIT; stty -g; "$0"; echo "rc=$?"; stty -g',
-                          BINARY])
+    def __init__(self, *args):
+        super().__init__(["sh", "-c", 'trap : INT QUIT; stty -g; "$0" "$@"; echo "rc=$?"; stty -g',
+                          BINARY, *args])
 
     def finish(self):
         self.wait_exit()
@@ -426,6 +426,23 @@ class ExitPaths(Base):
         status, before, after = s.finish()
         self.assertEqual(status, 130)
         self.assertModesKept(before, after)
+
+    def test_ctrl_c_during_a_parallel_list_of_long_candidates(self):
+        # Four workers deep in 250-digit trials: the program ends at once with 130, the
+        # terminal restored, and nothing is written after the shell's report.
+        s = self.start(ShellSession("--threads", "4"))
+        s.expect(N_PROMPT.encode())
+        s.send(b"1" + b"0" * 249 + b"\r")
+        s.expect(COUNT_PROMPT.encode())
+        s.send(b"1000\r")
+        s.expect(b" 1 )")
+        s.send(CTRL_C)
+        status, before, after = s.finish()
+        self.assertEqual(status, 130)
+        self.assertModesKept(before, after)
+        end = len(s.output)
+        s.pump(0.5)
+        self.assertEqual(s.output[end:], b"", "output after the program ended")
 
     def test_ctrl_backslash_during_a_long_list(self):
         s = self.start(ShellSession())

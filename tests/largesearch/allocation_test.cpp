@@ -13,6 +13,7 @@
 #include "largesearch/large_search.hpp"
 #include "smallprimes/small_primes.hpp"
 #include "support/scripted_console.hpp"
+#include "workers/worker_pool.hpp"
 
 namespace {
 std::atomic<long> allocations{0};
@@ -66,6 +67,28 @@ TEST(LargeSearchAllocation, NoneForTheCandidatesOfAPrimeGap) {
   ASSERT_GT(candidates, 400);
   const long primeStart = allocationsOfOneLine("1693182318747503", listed, candidates);
   ASSERT_EQ(candidates, 1);
+  EXPECT_EQ(acrossGap, primeStart);
+}
+
+TEST(LargeSearchAllocation, NoneForTheCandidatesOfAPrimeGapWithWorkers) {
+  auto state = std::make_unique<LargeSearchState>();
+  WorkerPool pool(3);
+  auto allocationsOfOneLine = [&](const std::string& start, const std::string& prime) {
+    test::ScriptedConsole io;  // a fresh screen each time: its growth is not the search's
+    Console console(io);
+    std::string text = start;
+    text.reserve(32);
+    const long before = allocations.load();
+    largeSearch(console, *state, text, 1, pool);
+    const long made = allocations.load() - before;
+    endLargeList(*state);
+    EXPECT_EQ(text, prime);
+    return made;
+  };
+  // The first list starts the threads and allocates the ring; then only the line costs.
+  allocationsOfOneLine("1693182318747503", "1693182318747503");
+  const long primeStart = allocationsOfOneLine("1693182318747503", "1693182318747503");
+  const long acrossGap = allocationsOfOneLine("1693182318746373", "1693182318747503");
   EXPECT_EQ(acrossGap, primeStart);
 }
 

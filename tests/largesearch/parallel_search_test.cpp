@@ -1,0 +1,162 @@
+// The large search with workers: the same screen, the same last candidate and the same
+// generator state as the sequential cycle, for many starts, counts and worker counts.
+#include <gtest/gtest.h>
+
+#include <gmpxx.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "console/console.hpp"
+#include "largesearch/large_search.hpp"
+#include "support/scripted_console.hpp"
+#include "workers/worker_pool.hpp"
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define PRIMI_UNDER_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(undefined_behavior_sanitizer) || \
+    __has_feature(thread_sanitizer)
+#define PRIMI_UNDER_SANITIZER 1
+#endif
+#endif
+
+namespace primi {
+namespace {
+
+// What a run of lists leaves behind.
+struct Outcome {
+  std::string screen;
+  std::string lastText;
+  std::uint32_t randomState = 0;
+  double primeCount = 0;
+};
+
+// Lists `counts` one after the other from `start` on one state, with the clock standing still:
+// the witnesses then depend only on the generator, whose state carries from list to list.
+// Without a pool the sequential cycle runs.
+Outcome listAll(const std::string& start, const std::vector<double>& counts, WorkerPool* pool) {
+  test::ScriptedConsole io;
+  io.setClock(TimeOfDay{9, 41, 7, 13});
+  Console console(io);
+  auto state = std::make_unique<LargeSearchState>();
+  Outcome outcome;
+  for (const double count : counts) {
+    std::string text = start;
+    if (pool != nullptr) {
+      largeSearch(console, *state, text, count, *pool);
+    } else {
+      largeSearch(console, *state, text, count);
+    }
+    outcome.lastText += text + ";";
+    outcome.primeCount = state->primeCount;
+    endLargeList(*state);
+  }
+  outcome.screen = io.screen();
+  outcome.randomState = state->generator.randomState;
+  return outcome;
+}
+
+void expectSameAsSequential(const std::string& start, const std::vector<double>& counts,
+                            WorkerPool& pool) {
+  const Outcome sequential = listAll(start, counts, nullptr);
+  const Outcome parallel = listAll(start, counts, &pool);
+  EXPECT_EQ(parallel.screen, sequential.screen) << "start " << start;
+  EXPECT_EQ(parallel.lastText, sequential.lastText) << "start " << start;
+  EXPECT_EQ(parallel.randomState, sequential.randomState) << "start " << start;
+}
+
+std::string tenToThe(int exponent, const char* plus) {
+  mpz_class value;
+  mpz_ui_pow_ui(value.get_mpz_t(), 10, static_cast<unsigned long>(exponent));
+  return mpz_class(value + mpz_class(plus)).get_str();
+}
+
+TEST(ParallelLargeSearch, ListsEqualTheSequentialOnes) {
+  struct Case {
+    std::string start;
+    std::vector<double> counts;
+  };
+  const std::vector<Case> cases = {
+      {"1000000000001", {1, 4, 13}},   // the first 13-digit candidates; two lists in a row
+      {"1000000000039", {1}},          // a prime start, one line
+      {"1000000000005", {2}},          // a start ending in 5
+      {"9999999999971", {6}},          // across the step from 13 to 14 digits
+      {"999999999999937", {3}},        // 5-digit to 6-digit limbs
+      {"1693182318746373", {2}},       // across a gap of 1132
+      {tenToThe(30, "1"), {7, 1, 2}},  // counts ending anywhere in the ring
+      {tenToThe(60, "-59"), {5}},      // across 10^60
+  };
+  for (const std::size_t threads : {2u, 3u, 8u}) {
+    WorkerPool pool(threads);
+    for (const Case& c : cases) {
+      expectSameAsSequential(c.start, c.counts, pool);
+      if (HasFailure()) return;
+    }
+  }
+}
+
+TEST(ParallelLargeSearch, LongStartsEqualTheSequentialOnes) {
+  // Near the longest start the dialogue accepts, where a trial is dearest.
+#if defined(PRIMI_UNDER_SANITIZER)
+  const std::vector<int> exponents = {120};
+#else
+  const std::vector<int> exponents = {100, 249};
+#endif
+  WorkerPool pool(4);
+  for (const int exponent : exponents) {
+    expectSameAsSequential(tenToThe(exponent, "1"), {2}, pool);
+  }
+}
+
+TEST(ParallelLargeSearch, StopsAfterALineOnceTheConsoleHasEnded) {
+  test::ScriptedConsole io;
+  Console console(io);
+  auto state = std::make_unique<LargeSearchState>();
+  WorkerPool pool(3);
+  console.endProgram();
+  std::string text = "1000000000001";
+  largeSearch(console, *state, text, 5, pool);
+  EXPECT_EQ(io.screen(), " 1 )  p = 1000000000039 \x8A PRIMO\n");
+  EXPECT_EQ(text, "1000000000039");
+  EXPECT_EQ(state->primeCount, 1);
+}
+
+TEST(ParallelLargeSearch, PrimesAgreeWithGmpAcrossManyStarts) {
+  // Random starts and counts; each list against GMP's next primes.
+  gmp_randclass random(gmp_randinit_default);
+  random.seed(20261224);
+  WorkerPool pool(3);
+  auto state = std::make_unique<LargeSearchState>();
+  test::ScriptedConsole io;
+  Console console(io);
+#if defined(PRIMI_UNDER_SANITIZER)
+  const int lists = 8;
+#else
+  const int lists = 30;
+#endif
+  for (int i = 0; i < lists; ++i) {
+    const auto digits = 13 + mpz_class(random.get_z_range(20)).get_ui();
+    const auto count = 1 + mpz_class(random.get_z_range(9)).get_ui();
+    mpz_class low;
+    mpz_ui_pow_ui(low.get_mpz_t(), 10, digits - 1);
+    mpz_class start = low + random.get_z_range(9 * low);
+    start = start - start % 10 + 3;
+    const std::size_t before = io.screen().size();
+    std::string text = start.get_str();
+    largeSearch(console, *state, text, static_cast<double>(count), pool);
+    endLargeList(*state);
+    std::string expected;
+    mpz_class p = start - 1;
+    for (unsigned long k = 1; k <= count; ++k) {
+      mpz_nextprime(p.get_mpz_t(), p.get_mpz_t());
+      expected += " " + std::to_string(k) + " )  p = " + p.get_str() + " \x8A PRIMO\n";
+    }
+    ASSERT_EQ(io.screen().substr(before), expected) << "start " << start;
+    EXPECT_EQ(text, p.get_str());
+  }
+}
+
+}  // namespace
+}  // namespace primi

@@ -1,0 +1,88 @@
+// The small search with workers: the same screen and count as the sequential search, for
+// starts across the whole range, counts that end anywhere inside a run, and the line for 2.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "console/console.hpp"
+#include "smallsearch/small_search.hpp"
+#include "support/scripted_console.hpp"
+#include "workers/worker_pool.hpp"
+
+namespace primi {
+namespace {
+
+struct Outcome {
+  std::string screen;
+  double listed = 0;
+};
+
+Outcome list(double start, double listedCount, double requestedCount, WorkerPool* pool) {
+  test::ScriptedConsole io;
+  Console console(io);
+  Outcome outcome;
+  outcome.listed = listedCount;
+  if (pool != nullptr) {
+    smallSearch(console, start, outcome.listed, requestedCount, *pool);
+  } else {
+    smallSearch(console, start, outcome.listed, requestedCount);
+  }
+  outcome.screen = io.screen();
+  return outcome;
+}
+
+TEST(ParallelSmallSearch, ListsEqualTheSequentialOnes) {
+  struct Case {
+    double start;
+    double listed;  // 1 after the dialogue's line for 2
+    std::vector<double> counts;
+  };
+  // Counts of 1 to 70 end inside the long runs of small starts, and past many of them.
+  std::vector<double> manyCounts;
+  for (double count = 1; count <= 70; count += 3) manyCounts.push_back(count);
+  const std::vector<Case> cases = {
+      {3, 1, {1, 2, 3, 50, 1000}},  // after the line for 2
+      {3, 0, manyCounts},
+      {101, 0, manyCounts},
+      {9, 0, {1, 7}},
+      {1000001, 0, {1, 64, 65, 129, 500}},
+      {100000000001, 0, {1, 2, 30}},    // short runs: a prime is dear up here
+      {999999999989, 0, {1, 2, 3, 9}},  // the largest 12-digit prime, then past 10^12
+      {999999999999, 0, {2}},
+  };
+  for (const std::size_t threads : {2u, 3u, 8u}) {
+    WorkerPool pool(threads);
+    for (const Case& c : cases) {
+      for (const double count : c.counts) {
+        if (count < c.listed) continue;
+        const Outcome sequential = list(c.start, c.listed, count, nullptr);
+        const Outcome parallel = list(c.start, c.listed, count, &pool);
+        ASSERT_EQ(parallel.screen, sequential.screen)
+            << "start " << c.start << " count " << count << " threads " << threads;
+        ASSERT_EQ(parallel.listed, count);
+      }
+    }
+  }
+}
+
+TEST(ParallelSmallSearch, TheLineForTwoCanBeTheWholeList) {
+  WorkerPool pool(2);
+  const Outcome outcome = list(3, 1, 1, &pool);
+  EXPECT_EQ(outcome.screen, "");
+  EXPECT_EQ(outcome.listed, 1);
+}
+
+TEST(ParallelSmallSearch, StopsAfterALineOnceTheConsoleHasEnded) {
+  test::ScriptedConsole io;
+  Console console(io);
+  WorkerPool pool(3);
+  console.endProgram();
+  double listed = 0;
+  smallSearch(console, 101, listed, 1000, pool);
+  EXPECT_EQ(io.screen(), " 1 )   101  \x8a PRIMO\n");
+  EXPECT_EQ(listed, 1);
+}
+
+}  // namespace
+}  // namespace primi
