@@ -4,10 +4,10 @@
 #include <cstdint>
 
 #include "checks.hpp"
-#include "largesearch/set_up_candidate.hpp"
 #include "largesearch/step_candidate.hpp"
 #include "limbs/candidate_limbs.hpp"
 #include "limbs/candidate_text.hpp"
+#include "primetest/prime_test_set_up.hpp"
 #include "primetest/verdict.hpp"
 #include "primetest/witnesses.hpp"
 #include "smallprimes/small_primes.hpp"
@@ -40,34 +40,37 @@ void stepMainCandidate(LargeSearchState& state, std::string& candidateText) {
   }
 }
 
+// The first candidate's limbs, and the sieve from them. From then on every candidate reads the
+// clock and draws its witnesses, in candidate order, as a search that set up every candidate in
+// full would: a prime factor below the sieve's bound settles the verdict, composite, and the
+// rest of the set-up pass, which nothing after it reads, is left out for such a candidate.
+void startList(LargeSearchState& state, const std::string& candidateText) {
+  setUpCandidateLimbs(state.limbs, state.buffers, candidateText);
+  startSieve(state.sieve, smallPrimeTable(), sieveBoundFor(state.limbs.digitCount),
+             state.limbs.candidate, state.limbs.limbBase);
+}
+
 }  // namespace
 
 void largeSearch(Console& console, LargeSearchState& state, std::string& candidateText,
                  double requestedCount) {
   PRIMI_ASSERT(candidateText.size() > 12 && requestedCount >= 1);
-  bool sieveStarted = false;
+  startList(state, candidateText);
   while (true) {
-    // The set-up pass runs for every candidate, the judged and the sieved ones alike, so the
-    // clock readings and the witnesses drawn stay those of a candidate-by-candidate search.
-    setUpCandidate(state.limbs, state.buffers, state.test, state.generator, candidateText,
-                   console.clockSeconds());
-    if (!sieveStarted) {
-      startSieve(state.sieve, smallPrimeTable(), sieveBoundFor(state.limbs.digitCount),
-                 state.limbs.candidate, state.limbs.limbBase);
-      sieveStarted = true;
+    const float clockReading = console.clockSeconds();
+    if (candidateHasSmallFactor(state.sieve)) {
+      drawWitnesses(state.test.witnesses, state.test.witnessDigits, state.generator, clockReading);
+    } else {
+      setUpPrimeTest(state.test, state.generator, state.limbs, clockReading);
+      if (testCandidate(state.test, state.limbs) == CandidateVerdict::ProbablePrime) {
+        state.primeCount += 1;
+        printPrimeLine(console, state.primeCount, candidateText);
+        if (state.primeCount == requestedCount) return;  // the last candidate is not stepped
+        // Nobody sees the list any more (the output has gone): it would go on for nobody.
+        if (console.ended()) return;
+      }
     }
-    // A prime factor below the bound settles the verdict, composite, without a witness trial.
-    if (!candidateHasSmallFactor(state.sieve) &&
-        testCandidate(state.test, state.limbs) == CandidateVerdict::ProbablePrime) {
-      state.primeCount += 1;
-      printPrimeLine(console, state.primeCount, candidateText);
-      if (state.primeCount == requestedCount) return;  // the last candidate is not stepped
-      // Nobody sees the list any more (the output has gone): it would go on for nobody.
-      if (console.ended()) return;
-    }
-    advanceSieve(state.sieve, stepCandidate(state.limbs.candidate, state.limbs.limbBase));
-    rebuildCandidateText(candidateText, state.limbs.candidate, state.limbs.limbWidth,
-                         state.limbs.limbBase);
+    stepMainCandidate(state, candidateText);
   }
 }
 
@@ -81,15 +84,12 @@ void largeSearch(Console& console, LargeSearchState& state, std::string& candida
   CandidateRing& ring = state.ring;
   ring.prepareFor(workers.workerCount());
   const std::size_t slots = ring.slotCount();
-  setUpCandidateLimbs(state.limbs, state.buffers, candidateText);
-  startSieve(state.sieve, smallPrimeTable(), sieveBoundFor(state.limbs.digitCount),
-             state.limbs.candidate, state.limbs.limbBase);
+  startList(state, candidateText);
   workers.beginList(ring, slots);
   std::uint64_t offered = 0;
   for (std::uint64_t next = 0;; ++next) {
-    // The ring stays full: the workers judge ahead while the oldest candidate is awaited. Every
-    // candidate reads the clock and draws its witnesses, as in the sequential cycle; only those
-    // the sieve lets through are handed over.
+    // The ring stays full: the workers judge ahead while the oldest candidate is awaited. Only
+    // the candidates the sieve lets through are handed over.
     while (offered < next + slots) {
       const float clockReading = console.clockSeconds();
       if (candidateHasSmallFactor(state.sieve)) {
