@@ -19,6 +19,39 @@ BINARY = None
 TIMEOUT = 300
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 USAGE = "uso: primi [OPZIONI] [N [QUANTI]]\n"
+# The whole help, as a user reads it (the program's code page shown in UTF-8). A new option or
+# key goes in here too.
+HELP = USAGE + """
+Calcolo di numeri PRIMI di qualsiasi grandezza (sino a 250 cifre) a partire
+da un numero intero positivo N maggiore di 1.
+
+Senza N il programma apre il dialogo: chiede N e quanti primi elencare, li
+elenca numerati, uno per riga, con il tempo di calcolo, e propone un altro
+elenco.
+
+Con N elenca i QUANTI primi (1 se manca) a partire da N, uno per riga, con le
+sole cifre, senza dialogo. N: solo cifre (zeri iniziali ammessi), al massimo
+250, almeno 2. QUANTI: un intero maggiore di zero.
+
+Opzioni:
+  -h, --help          mostra questo aiuto ed esce
+      --version       mostra la versione ed esce
+
+Tasti per scrivere una risposta al terminale:
+  Sinistra, Destra    sposta il cursore di un carattere
+  Home, Fine          all'inizio, alla fine (anche Ctrl-A, Ctrl-E)
+  Backspace, Canc     cancella il carattere prima del cursore, sotto il cursore
+  Ctrl-U, Ctrl-K      cancella fino all'inizio, fino alla fine della risposta
+  Su, Giù             le risposte precedenti
+  Invio               conferma la risposta
+  Ctrl-D              a risposta vuota: termina il programma
+  Ctrl-C              interrompe il programma
+
+Stato di uscita: 0 a fine normale (anche a fine input, o quando chi legge
+smette di leggere), 1 per un errore di scrittura o di lettura, 2 per
+argomenti non validi, 128 + il numero del segnale se interrotto (130 con
+Ctrl-C).
+"""
 
 
 def primi(*args, stdin=b""):
@@ -35,14 +68,10 @@ def project_version():
 class Options(unittest.TestCase):
     def test_help(self):
         for option in ("-h", "--help"):
-            status, out, err = primi(option)
-            self.assertEqual((status, err), (0, ""))
-            self.assertTrue(out.startswith(USAGE + "\n"), out[:200])
-            for text in ("  -h, --help", "      --version", "N [QUANTI]", "Ctrl-D", "Su, Giù",
-                         "Stato di uscita"):
-                self.assertIn(text, out)
-            self.assertTrue(all(len(line) <= 80 for line in out.split("\n")))
-        self.assertEqual(primi("--help", "5")[1], out, "help first, whatever follows")
+            self.assertEqual(primi(option), (0, HELP, ""))
+        self.assertEqual(primi("--help", "5"), (0, HELP, ""), "help first, whatever follows")
+        self.assertEqual(primi("5", "-h"), (0, HELP, ""))
+        self.assertTrue(all(len(line) <= 80 for line in HELP.split("\n")))
 
     def test_version(self):
         self.assertEqual(primi("--version"), (0, "primi %s\n" % project_version(), ""))
@@ -152,7 +181,8 @@ class BatchAgainstDialogue(unittest.TestCase):
         cases = [("2", 3), ("02", 3), ("5", 2), ("05", 2), ("0000000000002", 2),
                  ("0000000000101", 2), ("999999999999", 2), ("1000000000000", 3),
                  ("0" * 10 + "1" * 10, 2)]
-        for digits in list(range(1, 31)) + [40, 60, 80, 100, 130, 160, 200, 230, 249, 250]:
+        # Every length from 1 to 250 digits: the small search up to 12, the large one above.
+        for digits in range(1, 251):
             n = str(rng.randrange(10 ** (digits - 1), 10 ** digits))
             if int(n) < 2:
                 n = "2"
@@ -196,18 +226,21 @@ class WritesIntoAFile(unittest.TestCase):
         with tempfile.TemporaryDirectory() as folder:
             out_path, log_path = os.path.join(folder, "out"), os.path.join(folder, "log")
             with open(out_path, "wb") as out:
-                done = subprocess.run(["strace", "-f", "-qq", "-e", "trace=write", "-o", log_path,
+                done = subprocess.run(["strace", "-f", "-qq", "-e",
+                                       "trace=write,writev,pwrite64,pwritev", "-o", log_path,
                                        BINARY], input=b"2\n%d\n\n" % self.COUNT, stdout=out,
                                       stderr=subprocess.PIPE, timeout=TIMEOUT, env=env())
             self.assertEqual(done.returncode, 0, done.stderr[-500:])
             with open(log_path) as log:
-                writes = [line for line in log if re.search(r"\bwrite\(1,", line)]
+                writes = [line for line in log
+                          if re.search(r"\b(write|writev|pwrite64|pwritev)\(1,", line)]
             with open(out_path, "rb") as result:
                 text = result.read().decode()
         text = re.sub(r"tempo di calcolo: \S+ secondi", "tempo di calcolo: T secondi", text)
         self.assertTrue(text == self.expected_file(), "the bytes differ from the dialogue's")
         self.assertLessEqual(len(writes), 300)
-        self.assertGreater(len(writes), 3 * 1000 * 1000 // (1 << 20))
+        # No block holds more than 64 KiB: fewer writes would mean strace missed some.
+        self.assertGreaterEqual(len(writes), len(text.encode()) // (64 * 1024))
 
 
 if __name__ == "__main__":
