@@ -1,10 +1,12 @@
 // sieve_bound [E,...]: what the small-factor sieve of the large search saves at each bound, for
 // the list of 10 primes from 10^E (default 30, 100, 249): the candidates of the list, those the
 // sieve judges, the witness trials left, the time of the sieve over the list and of one
-// composite's trial, and the time they predict for the list's verdicts. Every count of the
-// sieve is checked against GMP's remainders first.
+// composite's trial, and the time they predict for the list's verdicts (counting one trial per
+// composite); then the trials of every composite counted, without and with the sieve at the
+// bound the program takes. Every verdict of the sieve is checked against GMP's remainders.
 #include <gmpxx.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -100,6 +102,25 @@ double compositeTrialSeconds(const std::vector<Candidate>& candidates,
   return total / timed;
 }
 
+// The witnesses each composite of the list takes before its verdict (witnessIndex after
+// testCandidate, witnesses seeded by the bench's fixed clock reading): the composites the
+// sieve judges at `bound` are counted in `judgedTrials`, all of them in `allTrials`.
+void countCompositeTrials(const std::vector<Candidate>& candidates, const std::vector<bool>& judged,
+                          long& allTrials, long& judgedTrials) {
+  auto search = std::make_unique<primi::LargeSearchState>();
+  allTrials = 0;
+  judgedTrials = 0;
+  for (std::size_t i = 0; i < candidates.size(); ++i) {
+    if (candidates[i].prime) continue;
+    primi::bench::setUpCandidate(*search, candidates[i].text);
+    if (primi::testCandidate(search->test, search->limbs) != primi::CandidateVerdict::Composite) {
+      std::exit(1);
+    }
+    allTrials += search->test.witnessIndex;
+    judgedTrials += judged[i] ? search->test.witnessIndex : 0;
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -108,13 +129,23 @@ int main(int argc, char** argv) {
     exponents.clear();
     for (int i = 1; i < argc; ++i) exponents.push_back(std::atoi(argv[i]));
   }
-  const std::vector<std::uint64_t> bounds = {3,      1000,   10000,
-                                             100000, 300000, primi::SMALL_PRIME_BOUND};
   std::printf(
       "| N | bound | candidates | judged by the sieve | trials | trials / before | sieve ms | "
       "trial ms | predicted s |\n|---|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+  struct ExactCount {
+    int exponent;
+    std::vector<Candidate> candidates;
+    std::vector<bool> judged;  // at the chosen bound
+  };
+  std::vector<ExactCount> exact;
   for (int exponent : exponents) {
     const std::vector<Candidate> candidates = listCandidates(exponent);
+    // No sieve (no prime below 3), a few bounds, and the one the program takes (marked *).
+    const std::uint64_t chosen =
+        primi::sieveBoundFor(static_cast<int>(candidates.front().text.size()));
+    std::vector<std::uint64_t> bounds = {3, 1000, 10000, 100000, 300000, primi::SMALL_PRIME_BOUND};
+    if (std::find(bounds.begin(), bounds.end(), chosen) == bounds.end()) bounds.push_back(chosen);
+    std::sort(bounds.begin(), bounds.end());
     double unused = 0;
     const std::vector<bool> none = sieveList(candidates, 3, unused);
     const double trialSeconds = compositeTrialSeconds(candidates, none);
@@ -139,12 +170,29 @@ int main(int argc, char** argv) {
         judgedCount += judged[i] ? 1 : 0;
       }
       const long trials = before - judgedCount;
-      std::printf("| 10^%d | %llu | %zu | %ld | %ld | %.2f | %.3f | %.4f | %.4f |\n", exponent,
-                  static_cast<unsigned long long>(bound), candidates.size(), judgedCount, trials,
+      std::printf("| 10^%d | %llu%s | %zu | %ld | %ld | %.2f | %.3f | %.4f | %.4f |\n", exponent,
+                  static_cast<unsigned long long>(bound), bound == chosen ? " *" : "",
+                  candidates.size(), judgedCount, trials,
                   static_cast<double>(trials) / static_cast<double>(before), seconds * 1000,
                   trialSeconds * 1000, seconds + static_cast<double>(trials) * trialSeconds);
       std::fflush(stdout);
     }
+    exact.push_back({exponent, candidates, sieveList(candidates, chosen, unused)});
+  }
+  // The assumption above, one trial per composite, checked by counting every trial.
+  std::printf(
+      "\n| N | composites | their trials | trials per prime, no sieve | trials per prime, "
+      "chosen bound | fewer |\n|---|---:|---:|---:|---:|---:|\n");
+  for (const ExactCount& e : exact) {
+    long all = 0;
+    long judged = 0;
+    countCompositeTrials(e.candidates, e.judged, all, judged);
+    const long primeTrials = static_cast<long>(primi::WITNESS_COUNT) * LIST_PRIMES;
+    const double before = static_cast<double>(all + primeTrials) / LIST_PRIMES;
+    const double after = static_cast<double>(all - judged + primeTrials) / LIST_PRIMES;
+    std::printf("| 10^%d | %zu | %ld | %.1f | %.1f | %.2fx |\n", e.exponent,
+                e.candidates.size() - LIST_PRIMES, all, before, after, before / after);
+    std::fflush(stdout);
   }
   return 0;
 }
