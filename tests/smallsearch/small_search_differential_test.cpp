@@ -132,5 +132,23 @@ TEST(SmallSearchDifferential, StartsThatAreSmallMultiplesOfTablePrimes) {
   }
 }
 
+TEST(SmallSearchDifferential, ProgramTableAcrossTenToTheTwelveAndPastItsSquare) {
+  // With the program's table: lists that pass 10^12 (999999999989 is the last prime below it),
+  // that start around the squares of the table's largest primes and of 1000003, that cross
+  // 2^40 (the square of the table's bound, where the search sieves on) and start past it.
+  const std::vector<std::uint32_t>& primes = smallPrimeTable().primes;
+  expectSameListing(999999999959, 0, 8);
+  expectSameListing(999999999999, 0, 4);
+  for (double p :
+       {1000003.0, static_cast<double>(primes[primes.size() - 3]),
+        static_cast<double>(primes[primes.size() - 2]), static_cast<double>(primes.back())}) {
+    expectSameListing(p * p - 40, 0, 3);
+    expectSameListing(p * p, 0, 1);
+    if (HasFatalFailure()) return;
+  }
+  expectSameListing(1099511627776.0 - 61, 0, 8);
+  expectSameListing(2199023255553.0, 0, 3);  // 2^41 + 1
+}
+
 }  // namespace
 }  // namespace primi

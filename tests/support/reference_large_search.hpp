@@ -1,0 +1,19 @@
+// The candidate cycle of the large search as it was before the small-factor sieve, kept as the
+// reference for the program's: every candidate is set up and goes to the witness trials. The
+// program's search must print the same lines, read the clock as often and leave the generator
+// and the witnesses where this one does.
+#pragma once
+
+#include <string>
+
+#include "console/console.hpp"
+#include "largesearch/large_search.hpp"
+
+namespace primi::test {
+
+// Lists primes from candidateText (more than 12 digits, last digit odd) until state.primeCount
+// equals requestedCount; leaves candidateText at the last prime.
+void referenceLargeSearch(Console& console, LargeSearchState& state, std::string& candidateText,
+                          double requestedCount);
+
+}  // namespace primi::test
