@@ -33,7 +33,7 @@ bool isDigits(std::string_view text) {
   return true;
 }
 
-// --threads N: N from 1 to MAX_THREADS in digits.
+// --threads T: T from 1 to MAX_THREADS in digits.
 std::string takeThreads(CommandLine& command, std::string_view value) {
   const std::optional<double> count = isDigits(value) ? leadingNumberValue(value) : std::nullopt;
   if (!count || *count < 1 || *count > static_cast<double>(MAX_THREADS)) {
@@ -88,7 +88,7 @@ const OptionSpec* findShort(char name) {
 const std::array<OptionSpec, 3> OPTIONS = {{
     {'h', "help", "", HELP_OPTION_HELP, askHelp},
     {'\0', "version", "", VERSION_OPTION_HELP, askVersion},
-    {'\0', "threads", "N", THREADS_OPTION_HELP, takeThreads},
+    {'\0', "threads", "T", THREADS_OPTION_HELP, takeThreads},
 }};
 
 CommandLine parseCommandLine(std::span<const std::string_view> args) {

@@ -36,15 +36,43 @@ class ThreadsOption(unittest.TestCase):
                 self.assertEqual(TIME_LINE.sub(b"T", out), TIME_LINE.sub(b"T", reference))
 
     def test_bad_counts_are_refused_with_status_2(self):
-        for args in (["--threads"], ["--threads", "0"], ["--threads", "-2"],
-                     ["--threads", "x"], ["--threads", "3x"], ["--threads="],
-                     ["--threads", "1025"], ["--threads", "99999999999999999999999"]):
+        usage = b"uso: primi [OPZIONI] [N [QUANTI]]\n"
+        refused = b"primi: --threads vuole un intero da 1 a 1024: "
+        cases = [
+            (["--threads"], b"primi: manca il valore di --threads\n"),
+            (["--threads", "0"], refused + b"0\n"),
+            (["--threads", "-2"], refused + b"-2\n"),
+            (["--threads", "x"], refused + b"x\n"),
+            (["--threads", "3x", "100"], refused + b"3x\n"),
+            (["--threads", "2.5"], refused + b"2.5\n"),
+            (["--threads="], refused + b"\n"),
+            (["100", "--threads", "1025"], refused + b"1025\n"),
+            (["--threads", "99999999999999999999999"], refused + b"99999999999999999999999\n"),
+        ]
+        for args, first_line in cases:
             with self.subTest(args=args):
                 status, out, err = run(args, b"100\n3\n\n")
                 self.assertEqual(status, 2)
                 self.assertEqual(out, b"", "nothing on the console")
-                self.assertIn(b"--threads", err)
+                self.assertEqual(err, first_line + usage)
 
+    def test_help_names_the_option(self):
+        status, out, _ = run(["--help"])
+        self.assertEqual(status, 0)
+        self.assertIn(b"\n      --threads T     thread di calcolo, da 1 a 1024 (di norma: tutti)\n",
+                      out)
+
+    def test_batch_lists_are_the_same_with_any_thread_count(self):
+        # The batch form goes through the same searches; 12/13 digits and 250 digits.
+        for start, count in (("999999999989", "7"), ("1000000000000", "9"),
+                             ("1" + "0" * 249, "3")):
+            _, reference, _ = run(["--threads", "1", start, count])
+            self.assertEqual(len(reference.split()), int(count))
+            for threads in ("2", "5"):
+                with self.subTest(start=start[:14], threads=threads):
+                    status, out, _ = run(["--threads", threads, start, count])
+                    self.assertEqual(status, 0)
+                    self.assertEqual(out, reference)
 
 def main():
     global BINARY
