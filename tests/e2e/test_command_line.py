@@ -36,7 +36,7 @@ sole cifre, senza dialogo. N: solo cifre (zeri iniziali ammessi), al massimo
 Opzioni:
   -h, --help          mostra questo aiuto ed esce
       --version       mostra la versione ed esce
-      --threads N     thread di calcolo, da 1 a 1024 (di norma: tutti)
+      --threads T     thread di calcolo, da 1 a 1024 (di norma: tutti)
 
 Tasti per scrivere una risposta al terminale:
   Sinistra, Destra    sposta il cursore di un carattere

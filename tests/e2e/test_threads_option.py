@@ -56,12 +56,6 @@ class ThreadsOption(unittest.TestCase):
                 self.assertEqual(out, b"", "nothing on the console")
                 self.assertEqual(err, first_line + usage)
 
-    def test_help_names_the_option(self):
-        status, out, _ = run(["--help"])
-        self.assertEqual(status, 0)
-        self.assertIn(b"\n      --threads T     thread di calcolo, da 1 a 1024 (di norma: tutti)\n",
-                      out)
-
     def test_batch_lists_are_the_same_with_any_thread_count(self):
         # The batch form goes through the same searches; 12/13 digits and 250 digits.
         for start, count in (("999999999989", "7"), ("1000000000000", "9"),
