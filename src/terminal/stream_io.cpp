@@ -1,6 +1,7 @@
 // The console over plain streams: LF-ended lines, byte keys, form feed or ANSI clearing.
 #include "terminal/stream_io.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <utility>
 
@@ -60,18 +61,40 @@ void StreamIo::finish() {
   out_.flush();
 }
 
-std::optional<unsigned char> StreamIo::peekByte() {
-  if (inPos_ == inEnd_) {
-    if (inputEnded_) return std::nullopt;
-    const ssize_t n = readRetrying(inFd_, inBuffer_.data(), inBuffer_.size());
-    if (n <= 0) {
-      inputEnded_ = true;
-      if (n < 0) readError_ = errno;  // reported as a failure, not a quiet end
-      return std::nullopt;
-    }
+bool StreamIo::readMore() {
+  if (inputEnded_) return false;
+  if (inPos_ == inEnd_) inPos_ = inEnd_ = 0;
+  if (inEnd_ == inBuffer_.size()) {
+    std::copy(inBuffer_.begin() + static_cast<std::ptrdiff_t>(inPos_), inBuffer_.end(),
+              inBuffer_.begin());
+    inEnd_ -= inPos_;
     inPos_ = 0;
-    inEnd_ = static_cast<std::size_t>(n);
   }
+  const ssize_t n = readRetrying(inFd_, inBuffer_.data() + inEnd_, inBuffer_.size() - inEnd_);
+  if (n <= 0) {
+    inputEnded_ = true;
+    if (n < 0) readError_ = errno;  // reported as a failure, not a quiet end
+    return false;
+  }
+  inEnd_ += static_cast<std::size_t>(n);
+  return true;
+}
+
+void StreamIo::skipByteOrderMark() {
+  // A file saved by a Windows editor starts with the UTF-8 byte-order mark: no answer of
+  // this program starts with those bytes, which would otherwise make the first answer "?100".
+  startSeen_ = true;
+  constexpr std::string_view MARK = "\xEF\xBB\xBF";
+  for (std::size_t i = 0; i < MARK.size(); ++i) {
+    if (inEnd_ - inPos_ <= i && !readMore()) return;
+    if (inBuffer_[inPos_ + i] != MARK[i]) return;
+  }
+  inPos_ += MARK.size();
+}
+
+std::optional<unsigned char> StreamIo::peekByte() {
+  if (!startSeen_) skipByteOrderMark();
+  if (inPos_ == inEnd_ && !readMore()) return std::nullopt;
   return static_cast<unsigned char>(inBuffer_[inPos_]);
 }
 
@@ -99,7 +122,6 @@ std::optional<std::string> StreamIo::readLine(int /*column*/) {
     for (int i = 0; i < o.count; ++i) takeChar(o.chars[i], line);
   };
   bool anyByte = false;
-  bool pendingCr = false;  // a CR is dropped when the line ends right after it
   for (;;) {
     std::optional<unsigned char> b = nextByte();
     if (!b) {
@@ -112,9 +134,13 @@ std::optional<std::string> StreamIo::readLine(int /*column*/) {
     }
     anyByte = true;
     if (*b == '\n') break;
-    if (pendingCr) takeByte('\r');
-    pendingCr = *b == '\r';
-    if (!pendingCr) takeByte(*b);
+    if (*b == '\r') {
+      // A lone CR ends a line as LF does (old Mac files, a terminal's Enter); CR LF is one
+      // line end, and the LF may not have arrived yet.
+      skipLf_ = true;
+      break;
+    }
+    takeByte(*b);
   }
   const Utf8Decoder::Output rest = decoder.finish();
   for (int i = 0; i < rest.count; ++i) takeChar(rest.chars[i], line);

@@ -14,7 +14,8 @@
 
 namespace primi {
 
-// Lines end at LF (a CR before it is dropped); input is decoded from the charset to CP850 and a
+// Lines end at LF, at CR LF or at a lone CR; a UTF-8 byte-order mark at the very start of the
+// input is skipped. Input is decoded from the charset to CP850 and a
 // line keeps its first INPUT_LINE_MAX characters. Nothing is echoed here: the console writes
 // the echo. Output is converted and buffered: to a terminal it is written at every line end,
 // and control bytes in it are shown as '?'; to a file or a pipe in large blocks (OutputBuffer).
@@ -36,12 +37,24 @@ class StreamIo : public ConsoleIo {
   IoFault fault() const override;
   void finish() override;
 
+ protected:
+  // For a backend that reads a terminal through this one.
+  int inputFd() const { return inFd_; }
+  bool inputBuffered() const { return inPos_ < inEnd_; }
+  bool inputAtEnd() const { return inputEnded_; }
+  void flushOutput() { out_.flush(); }
+  // Writes text as it is, control bytes included.
+  void writeUnfiltered(std::string_view text) { out_.write(text); }
+
  private:
   // The next input byte, or nothing at end of input (or on a read error).
   std::optional<unsigned char> nextByte();
   std::optional<unsigned char> peekByte();
   // Writes what is held before a read; false when the output has gone or the input failed.
   bool readyToRead();
+  // Reads what has arrived into the buffer after what it holds; false at the end of input.
+  bool readMore();
+  void skipByteOrderMark();
   // Appends a decoded character to the line while it has room.
   void takeChar(char c, std::string& line);
 
@@ -54,7 +67,8 @@ class StreamIo : public ConsoleIo {
   std::size_t inEnd_ = 0;
   bool inputEnded_ = false;
   int readError_ = 0;  // errno of a failed read
-  // A key wait took a CR: an LF right after it belongs to the same key.
+  bool startSeen_ = false;  // the byte-order mark has been looked for
+  // A key wait or a line took a CR: an LF right after it belongs to the same key or line end.
   bool skipLf_ = false;
 };
 

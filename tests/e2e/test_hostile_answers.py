@@ -113,7 +113,6 @@ CASES = [
     start_case("control characters", b"\x01\x02\x03\x07\x08\x7f", BELOW_TWO),
     start_case("backspace after digits", b"12\x08", NOT_WHOLE, key=True),
     start_case("tab after the start", b"100\t", NOT_WHOLE, key=True),
-    start_case("lone cr inside the start", b"10\r0", NOT_WHOLE, key=True),
     count_case("nul in the count", b"3\x00", REDO),
     count_case("control character count", b"\x04", REDO),
     # Escape sequences.
@@ -157,6 +156,9 @@ CASES = [
     case("cr lf line ends", [b"100\r", b"3\r", b"S\r", b"1000000000000\r", b"2\r", b"\r"],
          [START_PROMPT + "100\n", COUNT_PROMPT + "3\n", " ? S\n" + START_PROMPT],
          [(100, 3), (1000000000000, 2)]),
+    # A lone CR ends an answer as LF does.
+    case("lone cr ends an answer", [b"100\r3", b""],
+         [START_PROMPT + "100\n", COUNT_PROMPT + "3\n"], [(100, 3)]),
     case("cr lf key after a refusal", [b"12a\r", b"\r", b"100\r", b"1\r", b"\r"],
          [NOT_WHOLE + "100\n"], [(100, 1)]),
 ]

@@ -70,6 +70,27 @@ class PipeTranscript(unittest.TestCase):
         ] + CLOSING + [" ? "])
         self.assertEqual(masked(out[1:].decode("utf-8")), expected)
 
+    def test_byte_order_mark_and_lone_cr(self):
+        # A file saved by a Windows editor starts with a byte-order mark; an old Mac file ends
+        # its lines with a lone CR; CR LF is one line end.
+        for stdin in (b"\xef\xbb\xbf100\r\n3\r\n\r\n", b"\xef\xbb\xbf100\r3\r\r", b"100\r3\n\r"):
+            with self.subTest(stdin=stdin):
+                status, out = run(stdin)
+                self.assertEqual(status, 0)
+                expected = screen(TITLE + [
+                    "introduci il numero iniziale N : 100",
+                    "cifre di N: 3 ",
+                    "",
+                    "quanti PRIMI a partire da N vuoi? 3",
+                    "",
+                    small_prime(1, 101),
+                    small_prime(2, 103),
+                    small_prime(3, 107),
+                    "",
+                    "tempo di calcolo: T secondi",
+                ] + CLOSING + [" ? "])
+                self.assertEqual(masked(out[1:].decode("utf-8")), expected)
+
     def test_grave_e_is_utf8(self):
         for locale in ("C", "C.UTF-8"):
             status, out = run(b"2\n1\n\n", locale)

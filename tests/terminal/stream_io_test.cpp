@@ -96,7 +96,26 @@ TEST(StreamIo, LinesFromAPipe) {
       {"S\r", {"S"}},
       {"", {}},
       {"\n", {""}},
-      {"a\rb\n\r\r\n", {"a\rb", "\r"}},
+      // A lone CR ends a line as LF does; CR LF is one line end.
+      {"a\rb\n\r\r\n", {"a", "b", "", ""}},
+      {"100\r3\r\r", {"100", "3", ""}},
+      {"1\r\n\r\n2\n\r", {"1", "", "2", ""}},
+      // The byte-order mark is skipped at the very start of the input, and only there.
+      {"\xEF\xBB\xBF"
+       "100\n3\n",
+       {"100", "3"}},
+      {"\xEF\xBB\xBF", {}},
+      {"\xEF\xBB\xBF\n", {""}},
+      {"1\n\xEF\xBB\xBF"
+       "2\n",
+       {"1", "?2"}},
+      {"\xEF\xBB"
+       "7\n",
+       {"?7"}},
+      {"\xEF\xBB\xBF"
+       "\xEF\xBB\xBF"
+       "7\n",
+       {"?7"}},
       {"\xC3\xA8\n", {"\x8A"}},
       {"\xE2\x82\xAC 5\n", {"? 5"}},
       {"\xC3\n1\xC3", {"?", "1?"}},
@@ -115,6 +134,22 @@ TEST(StreamIo, LinesFromAPipe) {
     EXPECT_FALSE(rig.console.readLine(0)) << "end of input stays the end";
     EXPECT_FALSE(rig.console.readKey());
   }
+}
+
+TEST(StreamIo, ByteOrderMarkSplitOverReads) {
+  Rig rig;
+  std::thread writer([&] {
+    for (std::string_view piece : {"\xEF", "\xBB",
+                                   "\xBF"
+                                   "4",
+                                   "2\r", "\n5\n"}) {
+      rig.in.put(piece);
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    rig.in.closeWrite();
+  });
+  EXPECT_EQ(allLines(rig), (std::vector<std::string>{"42", "5"}));
+  writer.join();
 }
 
 TEST(StreamIo, KeysTakeOneByteOrOneCrLf) {
