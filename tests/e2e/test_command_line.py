@@ -224,13 +224,17 @@ class WritesIntoAFile(unittest.TestCase):
         return "\n".join(lines)
 
     def test_a_long_list_goes_in_a_few_hundred_writes(self):
+        # LeakSanitizer cannot run under ptrace; the sanitizer build's other runs still check leaks.
+        traced_env = env()
+        traced_env["ASAN_OPTIONS"] = ":".join(
+            filter(None, [traced_env.get("ASAN_OPTIONS"), "detect_leaks=0"]))
         with tempfile.TemporaryDirectory() as folder:
             out_path, log_path = os.path.join(folder, "out"), os.path.join(folder, "log")
             with open(out_path, "wb") as out:
                 done = subprocess.run(["strace", "-f", "-qq", "-e",
                                        "trace=write,writev,pwrite64,pwritev", "-o", log_path,
                                        BINARY], input=b"2\n%d\n\n" % self.COUNT, stdout=out,
-                                      stderr=subprocess.PIPE, timeout=TIMEOUT, env=env())
+                                      stderr=subprocess.PIPE, timeout=TIMEOUT, env=traced_env)
             self.assertEqual(done.returncode, 0, done.stderr[-500:])
             with open(log_path) as log:
                 writes = [line for line in log
