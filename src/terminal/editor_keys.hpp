@@ -28,6 +28,9 @@ enum class KeyKind {
   CtrlD,
   Escape,  // ESC alone
   Other,   // any other control key or escape sequence: one press, no editing meaning
+  // Not keys: news the key reader gives while it waits.
+  Continued,  // the process was continued after a stop
+  Resized,    // the window has a new size
 };
 
 // What a control byte (below 0x20, and DEL) means on its own.

@@ -2,11 +2,15 @@
 #include "terminal/key_reader.hpp"
 
 #include <poll.h>
+#include <pthread.h>
+
+#include <csignal>
 
 #include <cerrno>
 #include <chrono>
 
 #include "terminal/fd_io.hpp"
+#include "terminal/raw_mode.hpp"
 
 namespace primi {
 namespace {
@@ -26,6 +30,35 @@ bool inputWithin(int fd, int ms) {
   }
 }
 
+// Waits until input arrives or the raw-mode handlers bring news. SIGCONT and SIGWINCH are
+// blocked but during the wait itself, so that news cannot slip in between the look at the
+// flags and the wait.
+std::optional<KeyKind> waitForInput(int fd) {
+  sigset_t news;
+  sigset_t before;
+  sigemptyset(&news);
+  sigaddset(&news, SIGCONT);
+  sigaddset(&news, SIGWINCH);
+  pthread_sigmask(SIG_BLOCK, &news, &before);
+  std::optional<KeyKind> event;
+  for (;;) {
+    if (takeContinued()) {
+      takeResized();  // the redraw after a continue reads the width anew
+      event = KeyKind::Continued;
+      break;
+    }
+    if (takeResized()) {
+      event = KeyKind::Resized;
+      break;
+    }
+    pollfd p{fd, POLLIN, 0};
+    const int r = ::ppoll(&p, 1, nullptr, &before);
+    if (r > 0 || (r < 0 && errno != EINTR)) break;  // a failure shows in the read
+  }
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  return event;
+}
+
 }  // namespace
 
 std::optional<Key> KeyReader::next() {
@@ -40,6 +73,7 @@ std::optional<Key> KeyReader::next() {
       decoder_.timeOut();
       continue;
     }
+    if (const std::optional<KeyKind> event = waitForInput(fd_)) return Key{*event, 0};
     const ssize_t n = readRetrying(fd_, buffer_.data(), buffer_.size());
     if (n <= 0) {
       ended_ = true;

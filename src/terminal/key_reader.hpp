@@ -20,7 +20,9 @@ class KeyReader {
       : fd_(fd), decoder_(charset), waitMs_(sequenceWaitMs) {}
 
   // Blocks for the next key press; nothing at end of input or on a read error. Bytes read
-  // ahead stay buffered for the next call, so keys typed early are not lost.
+  // ahead stay buffered for the next call, so keys typed early are not lost. While it waits,
+  // a continue after a stop and a new window size come out as the keys Continued and Resized
+  // (see RawModeGuard).
   std::optional<Key> next();
   // The errno of a failed read (the terminal has gone, EIO); 0 after a plain end of input.
   int readError() const { return readError_; }

@@ -177,7 +177,9 @@ void LineEditor::writeWhole(std::string& out) {
 
 void LineEditor::insert(char c, std::string& out) {
   if (line_.size() >= INPUT_LINE_MAX) {
-    out += '\a';
+    // One bell for a run of refused characters: a long paste rings once, not once a character.
+    if (!bellRung_) out += '\a';
+    bellRung_ = true;
     return;
   }
   if (cursor_ < line_.size()) {
@@ -269,6 +271,7 @@ LineEditor::Update LineEditor::redrawOnNewRow() {
 LineEditor::Update LineEditor::apply(Key key) {
   Update u;
   std::string& out = u.screen;
+  if (key.kind != KeyKind::Char) bellRung_ = false;
   switch (key.kind) {
     case KeyKind::Char:
       insert(key.ch, out);
@@ -336,8 +339,12 @@ LineEditor::Update LineEditor::apply(Key key) {
       moveToCursor(out);
       u.outcome = Outcome::Done;
       break;
+    case KeyKind::Continued:
+      u = redrawOnNewRow();
+      break;
     case KeyKind::Escape:
     case KeyKind::Other:
+    case KeyKind::Resized:  // the owner knows the new width and calls resize()
       break;
   }
   return u;

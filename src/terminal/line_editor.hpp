@@ -86,9 +86,10 @@ class LineEditor {
   std::string prompt_;
   std::string line_;
   std::size_t cursor_ = 0;
-  Cell terminal_;         // where the terminal's cursor is now
-  bool pending_ = false;  // the cursor waits in the last column after a character written there
-  int lowestRow_ = 0;     // the lowest row this answer has ever reached on screen
+  Cell terminal_;          // where the terminal's cursor is now
+  bool pending_ = false;   // the cursor waits in the last column after a character written there
+  int lowestRow_ = 0;      // the lowest row this answer has ever reached on screen
+  bool bellRung_ = false;  // for the refused characters typed since the last other key
   // The earlier answers and, last, the line being typed; Up and Down move through them.
   std::vector<std::string> entries_;
   std::size_t entry_;

@@ -5,6 +5,7 @@
 #include <csignal>
 
 #include "terminal/codepage.hpp"
+#include "terminal/dumb_terminal_io.hpp"
 #include "terminal/stream_io.hpp"
 #include "terminal/terminal_io.hpp"
 
@@ -17,6 +18,9 @@ std::unique_ptr<ConsoleIo> openConsole() {
   const bool inIsTerminal = isatty(STDIN_FILENO) == 1;
   const bool outIsTerminal = isatty(STDOUT_FILENO) == 1;
   if (inIsTerminal && outIsTerminal) {
+    if (isDumbTerminal()) {
+      return std::make_unique<DumbTerminalIo>(STDIN_FILENO, STDOUT_FILENO, charset);
+    }
     return std::make_unique<TerminalIo>(STDIN_FILENO, STDOUT_FILENO, charset);
   }
   return std::make_unique<StreamIo>(STDIN_FILENO, STDOUT_FILENO, charset, outIsTerminal);

@@ -1,33 +1,40 @@
 // Raw mode for the line editor and the key wait, and the terminal put back on every way out.
 #pragma once
 
-#include <csignal>
-#include <iterator>
-
 namespace primi {
 
 // Entering: canonical input, echo, IEXTEN, XON/XOFF and CR-to-LF are switched off; output
 // processing stays on (a line end goes out as CR LF) and so do signals (Ctrl-C is SIGINT).
-// While the guard lives, SIGINT, SIGQUIT (Ctrl-\, which would otherwise leave the terminal raw),
-// SIGTERM and SIGHUP put the terminal back and end the process with status 128 + signal; Ctrl-Z
-// puts it back before stopping and raw mode returns on continuing. Signals the process inherited as
-// ignored stay ignored. Destroying the guard puts the terminal back and the earlier signal handling
-// with it. Only one guard at a time.
+//
+// While the guard lives, every signal whose default action ends the process puts the terminal
+// back first. Ctrl-C writes "^C" and a line end, as the terminal's own echo would, and ends with
+// status 130; every other such signal (SIGTERM, SIGHUP, SIGQUIT, SIGXCPU, SIGSEGV, ...) is then
+// raised again with the handling the process had before, normally the default, so that it ends
+// the process (status 128 + signal to a shell, a core where the signal leaves one). Ctrl-Z puts
+// the terminal back before stopping; SIGCONT sets raw mode again, but only when the process is
+// in the terminal's foreground: modes are never set from the background, where that would stop
+// the process again (SIGTTOU). Signals the process inherited as ignored stay ignored.
+// Destroying the guard puts the terminal back and the earlier signal handling with it. Only one
+// guard at a time.
 class RawModeGuard {
  public:
-  explicit RawModeGuard(int fd);
+  // `outFd` receives the "^C" of Ctrl-C.
+  RawModeGuard(int inFd, int outFd);
   ~RawModeGuard();
   RawModeGuard(const RawModeGuard&) = delete;
   RawModeGuard& operator=(const RawModeGuard&) = delete;
 
-  // False when `fd` is not a terminal whose modes could be read and set.
+  // False when `inFd` is not a terminal whose modes could be read and set.
   bool active() const { return active_; }
 
  private:
-  static constexpr int HANDLED[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGTSTP, SIGCONT};
-  struct sigaction previous_[std::size(HANDLED)] = {};
-  bool installed_[std::size(HANDLED)] = {};
   bool active_ = false;
 };
+
+// Set by the handlers of SIGCONT (the process was continued after a stop) and SIGWINCH (the
+// window has a new size); each call takes the news once. Only the signal mask decides when
+// they can arrive: the key reader blocks both and waits with them unblocked.
+bool takeContinued();
+bool takeResized();
 
 }  // namespace primi

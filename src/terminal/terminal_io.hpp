@@ -15,10 +15,11 @@
 namespace primi {
 
 // Answers are typed into the line editor, which shows them itself (echoes() is true); Up and
-// Down recall the earlier answers of this run. The terminal is in raw mode for the object's
-// whole life and restored when it is destroyed (and by the signal handlers of RawModeGuard).
-// A terminal that has gone (a write fails with EIO, also when SIGHUP cannot reach the program)
-// shows up in fault(), and the reads then give the end of input.
+// Down recall the earlier answers of this run. The editor follows the terminal's width, read at
+// every prompt and again on SIGWINCH, and writes the prompt's row again after a stop. The terminal
+// is in raw mode for the object's whole life and restored when it is destroyed (and by the signal
+// handlers of RawModeGuard). A terminal that has gone (a write fails with EIO, also when SIGHUP
+// cannot reach the program) shows up in fault(), and the reads then give the end of input.
 class TerminalIo : public ConsoleIo {
  public:
   TerminalIo(int inFd, int outFd, Charset charset);
@@ -37,7 +38,10 @@ class TerminalIo : public ConsoleIo {
   RawModeGuard rawMode_;
   OutputBuffer out_;
   KeyReader keys_;
+  int outFd_;
   std::vector<std::string> history_;
+  // The text written since the last line end or clearing: the prompt's row at a prompt.
+  std::string row_;
 };
 
 }  // namespace primi

@@ -1,8 +1,10 @@
 """The built program in a pseudo-terminal: the line editor, the key wait, UTF-8 output, and
 the terminal modes after every way out (normal end, Ctrl-D, Ctrl-C, SIGTERM, SIGHUP, Ctrl-Z).
+test_pty_terminal.py builds on the sessions and the screen model of this file.
 
-What the program writes is fed to a small model of an 80x24 terminal and the resulting screen
-is compared whole. Every wait has a deadline, and the whole run has a hard limit.
+What the program writes is fed to a small model of a terminal (80x24 unless a test says
+otherwise) and the resulting screen is compared whole. Every wait has a deadline, and the whole
+run has a hard limit.
 
 Run as: python3 test_pty_console.py <path of the primi binary>
 """
@@ -45,8 +47,9 @@ CTRL_C, CTRL_D, CTRL_Z = b"\x03", b"\x04", b"\x1a"
 
 
 class ModelScreen:
-    """An 80x24 terminal: printable characters with the last-column wrap, CR, LF, BS, BEL, and
-    the CSI sequences A, B, C, D, H, J, K. Anything else is recorded as an error."""
+    """A terminal of `cols` columns (80 unless given) and 24 rows: printable characters with the
+    last-column wrap, CR, LF, BS, BEL, and the CSI sequences A, B, C, D, H, J, K. Anything else
+    is recorded as an error."""
 
     def __init__(self, cols=80, rows=24, encoding="utf-8"):
         self.cols, self.rows = cols, rows
@@ -130,6 +133,13 @@ class ModelScreen:
                 else:
                     self.col += 1
 
+    def resize(self, cols):
+        """As a terminal that does not rewrap: rows are cut or padded, the cursor stays."""
+        self.grid = [(r + [" "] * cols)[:cols] for r in self.grid]
+        self.cols = cols
+        self.col = min(self.col, cols - 1)
+        self.pending_wrap = False
+
     def lines(self):
         """The screen's rows without trailing blanks, and without the empty rows at the end."""
         text = ["".join(r).rstrip(" ") for r in self.grid]
@@ -152,6 +162,8 @@ def child_environment(**extra):
     env["LC_ALL"] = "C.UTF-8"
     env["TERM"] = "xterm"
     env.update(extra)
+    for name in [name for name, value in env.items() if value is None]:
+        del env[name]  # None: not set at all
     return env
 
 
@@ -159,12 +171,12 @@ class Session:
     """The program (or a shell around it) on a fresh pseudo-terminal of 80x24 that is its
     controlling terminal, in the foreground."""
 
-    def __init__(self, argv, encoding="utf-8", **env):
+    def __init__(self, argv, encoding="utf-8", cols=80, **env):
         self.master, self.slave = os.openpty()
-        fcntl.ioctl(self.slave, termios.TIOCSWINSZ, struct.pack("HHHH", 24, 80, 0, 0))
+        fcntl.ioctl(self.slave, termios.TIOCSWINSZ, struct.pack("HHHH", 24, cols, 0, 0))
         self.modes_before = termios.tcgetattr(self.slave)
         self.output = b""
-        self.screen = ModelScreen(encoding=encoding)
+        self.screen = ModelScreen(cols=cols, encoding=encoding)
         self.proc = subprocess.Popen(
             argv, stdin=self.slave, stdout=self.slave, stderr=self.slave,
             start_new_session=True, env=child_environment(**env),
@@ -234,6 +246,12 @@ class Session:
 
     def modes_now(self):
         return termios.tcgetattr(self.slave)
+
+    def resize(self, cols):
+        """A new window width: the driver sends SIGWINCH to the foreground process group."""
+        self.pump(0.1)
+        self.screen.resize(cols)
+        fcntl.ioctl(self.master, termios.TIOCSWINSZ, struct.pack("HHHH", 24, cols, 0, 0))
 
 
 class ShellSession(Session):
@@ -464,7 +482,8 @@ class ExitPaths(Base):
                         s.expect(N_PROMPT.encode())
                     self.assertTrue(s.in_raw_mode())
                     s.proc.send_signal(sig)
-                    self.assertEqual(s.wait_exit(), 128 + sig)
+                    # Ended by the signal itself, which a shell reports as 128 + signal.
+                    self.assertEqual(s.wait_exit(), -sig)
                     self.assertModesKept(s.modes_before, s.modes_now())
                 finally:
                     s.close()

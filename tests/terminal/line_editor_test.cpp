@@ -376,6 +376,8 @@ TEST(LineEditor, RefusesThe256thCharacterWithABell) {
   EXPECT_EQ(s.term.bells, 0);
   s.type("8");
   EXPECT_EQ(s.lastUpdate, "\a");
+  s.type(std::string(1000, '8'));
+  EXPECT_EQ(s.term.bells, 1) << "a paste past the limit rings once";
   EXPECT_EQ(s.editor.line(), std::string(INPUT_LINE_MAX, '9'));
   s.press(KeyKind::Home);
   s.type("7");
