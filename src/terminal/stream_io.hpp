@@ -66,7 +66,7 @@ class StreamIo : public ConsoleIo {
   std::size_t inPos_ = 0;
   std::size_t inEnd_ = 0;
   bool inputEnded_ = false;
-  int readError_ = 0;  // errno of a failed read
+  int readError_ = 0;       // errno of a failed read
   bool startSeen_ = false;  // the byte-order mark has been looked for
   // A key wait or a line took a CR: an LF right after it belongs to the same key or line end.
   bool skipLf_ = false;
