@@ -1,10 +1,12 @@
 // Options and operands by hand: the table of options, the rules of N and QUANTI, the texts.
 #include "dialogue/command_line.hpp"
 
+#include <algorithm>
 #include <optional>
 
 #include "console/leading_number.hpp"
 #include "limits.hpp"
+#include "terminal/editor_keys.hpp"
 #include "texts/command_line_texts.hpp"
 
 #ifndef PRIMI_VERSION
@@ -171,6 +173,15 @@ std::string helpText() {
     if (names.size() < HELP_OPTION_COLUMN) names.resize(HELP_OPTION_COLUMN, ' ');
     text += names;
     text += option.help;
+    text += '\n';
+  }
+  text += HELP_KEYS_HEAD;
+  for (const EditorKey& key : EDITOR_KEYS) {
+    std::string keys = "  ";
+    keys += key.keys;
+    keys.resize(std::max(keys.size() + 1, HELP_KEY_COLUMN), ' ');
+    text += keys;
+    text += key.action;
     text += '\n';
   }
   text += HELP_TAIL;

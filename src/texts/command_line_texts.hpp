@@ -32,17 +32,13 @@ inline constexpr std::string_view HELP_OPTION_HELP = "mostra questo aiuto ed esc
 inline constexpr std::string_view VERSION_OPTION_HELP = "mostra la versione ed esce";
 inline constexpr std::string_view THREADS_OPTION_HELP =
     "thread di calcolo, da 1 a 1024 (di norma: tutti)";
-inline constexpr std::string_view HELP_TAIL =
+// The list of editing keys follows this head (terminal/editor_keys.hpp), each key's help from
+// HELP_KEY_COLUMN, and then the tail.
+inline constexpr std::string_view HELP_KEYS_HEAD =
     "\n"
-    "Tasti per scrivere una risposta al terminale:\n"
-    "  Sinistra, Destra    sposta il cursore di un carattere\n"
-    "  Home, Fine          all'inizio, alla fine (anche Ctrl-A, Ctrl-E)\n"
-    "  Backspace, Canc     cancella il carattere prima del cursore, sotto il cursore\n"
-    "  Ctrl-U, Ctrl-K      cancella fino all'inizio, fino alla fine della risposta\n"
-    "  Su, Gi\x97             le risposte precedenti\n"
-    "  Invio               conferma la risposta\n"
-    "  Ctrl-D              a risposta vuota: termina il programma\n"
-    "  Ctrl-C              interrompe il programma\n"
+    "Tasti per scrivere una risposta al terminale:\n";
+inline constexpr std::size_t HELP_KEY_COLUMN = 25;
+inline constexpr std::string_view HELP_TAIL =
     "\n"
     "Stato di uscita: 0 a fine normale (anche a fine input, o quando chi legge\n"
     "smette di leggere), 1 per un errore di scrittura o di lettura, 2 per\n"

@@ -39,14 +39,23 @@ Opzioni:
       --threads T     thread di calcolo, da 1 a 1024 (di norma: tutti)
 
 Tasti per scrivere una risposta al terminale:
-  Sinistra, Destra    sposta il cursore di un carattere
-  Home, Fine          all'inizio, alla fine (anche Ctrl-A, Ctrl-E)
-  Backspace, Canc     cancella il carattere prima del cursore, sotto il cursore
-  Ctrl-U, Ctrl-K      cancella fino all'inizio, fino alla fine della risposta
-  Su, Giù             le risposte precedenti
-  Invio               conferma la risposta
-  Ctrl-D              a risposta vuota: termina il programma
-  Ctrl-C              interrompe il programma
+  Sinistra, Ctrl-B       un carattere a sinistra
+  Destra, Ctrl-F         un carattere a destra
+  Ctrl-Sinistra, Alt-B   una parola a sinistra
+  Ctrl-Destra, Alt-F     una parola a destra
+  Home, Ctrl-A           all'inizio della risposta
+  Fine, Ctrl-E           alla fine della risposta
+  Backspace, Ctrl-H      cancella il carattere prima del cursore
+  Canc                   cancella il carattere sotto il cursore
+  Ctrl-W, Alt-Backspace  cancella la parola prima del cursore
+  Ctrl-U                 cancella sino all'inizio della risposta
+  Ctrl-K                 cancella sino alla fine della risposta
+  Ctrl-T                 scambia i due caratteri attorno al cursore
+  Su, Giù                le risposte precedenti
+  Ctrl-L                 pulisce lo schermo e riscrive domanda e risposta
+  Invio                  conferma la risposta
+  Ctrl-D                 come Canc; a risposta vuota: termina il programma
+  Ctrl-C                 interrompe il programma
 
 Stato di uscita: 0 a fine normale (anche a fine input, o quando chi legge
 smette di leggere), 1 per un errore di scrittura o di lettura, 2 per
@@ -73,6 +82,20 @@ class Options(unittest.TestCase):
         self.assertEqual(primi("--help", "5"), (0, HELP, ""), "help first, whatever follows")
         self.assertEqual(primi("5", "-h"), (0, HELP, ""))
         self.assertTrue(all(len(line) <= 80 for line in HELP.split("\n")))
+
+    def test_manual_page_lists_the_keys_of_the_help(self):
+        # The help's key list comes from the editor's table; the manual page is written by hand
+        # and must name the same keys in the same order.
+        help_keys = re.findall(r"^  (\S.*?)  +\S", HELP.split("Tasti per")[1].split("\n\n")[0],
+                               re.M)
+        with open(os.path.join(ROOT, "doc", "primi.1.in")) as page:
+            roff = page.read()
+        section = roff.split(".SH TASTI\n")[1].split("\n.SH ")[0]
+        page_keys = [line[3:].replace("\\fR", "").replace("\\fP", "").replace("\\-", "-")
+                     .replace("\\[`u]", "\u00f9")
+                     for line in re.findall(r"^\.TP.*\n(\.B .*)$", section, re.M)]
+        self.assertGreater(len(help_keys), 10)
+        self.assertEqual(page_keys, help_keys)
 
     def test_version(self):
         self.assertEqual(primi("--version"), (0, "primi %s\n" % project_version(), ""))

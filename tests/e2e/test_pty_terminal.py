@@ -251,8 +251,11 @@ class Signals(Base):
                   signal.SIGVTALRM, signal.SIGSYS, signal.SIGTRAP, signal.SIGRTMIN + 3]
         for sig in ending:
             with self.subTest(signal=sig):
-                # No core files from the signals whose default leaves one.
-                s = Session(["sh", "-c", 'ulimit -c 0; exec "$0"', pty.BINARY])
+                # No core files from the signals whose default leaves one. A sanitizer build
+                # would otherwise start with handlers of its own for SIGSEGV, SIGBUS and SIGFPE,
+                # which the program hands the signal back to: the default action is wanted here.
+                s = Session(["sh", "-c", 'ulimit -c 0; exec "$0"', pty.BINARY],
+                            ASAN_OPTIONS="handle_segv=0:handle_sigbus=0:handle_sigfpe=0")
                 try:
                     s.expect(N_PROMPT.encode())
                     s.wait_until(s.in_raw_mode, "raw mode")
