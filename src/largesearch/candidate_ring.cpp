@@ -1,7 +1,15 @@
 // The ring of the parallel large search: the workers' part of the set-up pass and the trials.
+//
+// A judge sets up its candidate and tries the first witness. Most candidates fail there. One
+// that passes opens its witnesses 2..25: the judge and any idle worker (help) claim them one by
+// one from nextWitness, each in its own tables after a set-up of its own from the text. The
+// verdict is the sequential one: probable prime when all 25 pass, composite when any fails,
+// since each trial depends only on the candidate and its witness. The judge closes the slot,
+// waits until no helper is inside, and only then lets the pool mark the candidate judged, so
+// the main thread reuses a slot only when nobody reads it any more.
 #include "largesearch/candidate_ring.hpp"
 
-#include <optional>
+#include <thread>
 
 #include "checks.hpp"
 #include "limbs/candidate_limbs.hpp"
@@ -10,31 +18,122 @@
 
 namespace primi {
 
-void CandidateRing::prepareFor(std::size_t workers) {
+namespace {
+
+// The set-up pass of the sequential cycle with the witnesses the main thread drew: clearing
+// leaves the witnesses alone, so the draw may come before it.
+void setUpFrom(JudgeState& own, const PreparedCandidate& prepared) {
+  setUpCandidateLimbs(own.limbs, own.buffers, prepared.text);
+  clearTestTables(own.test);
+  own.test.witnesses = prepared.witnesses;
+  own.test.witnessDigits = prepared.witnessDigits;
+  prepareTrials(own.test, own.limbs);
+}
+
+// Trial of witness `index` alone, in tables already set up for the candidate.
+bool witnessAlonePasses(PrimeTestState& test, const CandidateLimbs& limbs, int index) {
+  clearAccumulator(test.accumulator, limbs.candidate);
+  test.witnessIndex = index - 1;
+  return witnessPasses(test, limbs);
+}
+
+}  // namespace
+
+void CandidateRing::prepareFor(WorkerPool& pool) {
+  const std::size_t workers = pool.workerCount();
   PRIMI_ASSERT(workers > 0);
+  pool_ = &pool;
   if (judges_.size() == workers) return;
-  slots_.resize(workers * RING_SLOTS_PER_WORKER);
+  slotCount_ = workers * RING_SLOTS_PER_WORKER;
+  slots_ = std::make_unique<PreparedCandidate[]>(slotCount_);
   // One more digit than the longest start: stepping may carry into a new top digit.
-  for (PreparedCandidate& prepared : slots_) prepared.text.reserve(MAX_START_DIGITS + 1);
+  for (std::size_t i = 0; i < slotCount_; ++i) slots_[i].text.reserve(MAX_START_DIGITS + 1);
   judges_.clear();
   for (std::size_t worker = 0; worker < workers; ++worker) {
     judges_.push_back(std::make_unique<JudgeState>());
   }
 }
 
-// The set-up pass of the sequential cycle with the witnesses the main thread drew: clearing
-// leaves the witnesses alone, so the draw may come before it.
+PreparedCandidate& CandidateRing::prepareSlot(std::size_t index) {
+  PreparedCandidate& prepared = slots_[index];
+  prepared.serial = ++prepared_;
+  return prepared;
+}
+
+void CandidateRing::closeShares(PreparedCandidate& prepared, int after) {
+  // Past WITNESS_COUNT + 1 every claim comes back empty. Whoever moves nextWitness there first
+  // (a claim of exactly WITNESS_COUNT + 1, or this exchange from below it) closes the share.
+  if (prepared.nextWitness.exchange(after) <= WITNESS_COUNT + 1) pool_->shareClosed();
+}
+
+void CandidateRing::tryShared(JudgeState& own, PreparedCandidate& prepared,
+                              const std::atomic<bool>& abandon) {
+  while (!prepared.failed.load() && !abandon.load(std::memory_order_relaxed)) {
+    const int index = prepared.nextWitness.fetch_add(1);
+    if (index > WITNESS_COUNT) {
+      if (index == WITNESS_COUNT + 1) pool_->shareClosed();
+      return;
+    }
+    if (!witnessAlonePasses(own.test, own.limbs, index)) {
+      prepared.failed.store(true);
+      closeShares(prepared, 2 * WITNESS_COUNT);
+      return;
+    }
+  }
+}
+
 void CandidateRing::judge(std::size_t worker, std::size_t slot, const std::atomic<bool>& abandon) {
   JudgeState& own = *judges_[worker];
   PreparedCandidate& prepared = slots_[slot];
-  setUpCandidateLimbs(own.limbs, own.buffers, prepared.text);
-  clearTestTables(own.test);
-  own.test.witnesses = prepared.witnesses;
-  own.test.witnessDigits = prepared.witnessDigits;
-  prepareTrials(own.test, own.limbs);
-  const std::optional<CandidateVerdict> verdict = testCandidate(own.test, own.limbs, abandon);
   // An abandoned candidate is never read; composite keeps it from ever being printed.
-  prepared.verdict = verdict.value_or(CandidateVerdict::Composite);
+  prepared.verdict = CandidateVerdict::Composite;
+  setUpFrom(own, prepared);
+  // A first candidate can end in 5 (a typed value ending in 4): composite, no Montgomery form.
+  if (!own.test.montgomery.ready || abandon.load(std::memory_order_relaxed)) return;
+  if (!witnessAlonePasses(own.test, own.limbs, 1)) return;
+  prepared.failed.store(false);
+  prepared.nextWitness.store(2);
+  own.openSlot.store(slot);
+  prepared.openSerial.store(prepared.serial);
+  pool_->shareOpened();
+  tryShared(own, prepared, abandon);
+  // Abandoned: nobody claims any more; otherwise every witness is taken already.
+  closeShares(prepared, 2 * WITNESS_COUNT);
+  prepared.openSerial.store(0);
+  own.openSlot.store(JudgeState::NO_SLOT);
+  // A helper's trial takes no longer than the judge's own.
+  while (prepared.helpers.load() != 0) std::this_thread::yield();
+  if (!prepared.failed.load() && !abandon.load())
+    prepared.verdict = CandidateVerdict::ProbablePrime;
+}
+
+bool CandidateRing::help(std::size_t worker, const std::atomic<bool>& abandon) {
+  // The oldest candidate with witnesses left: it is the one the main thread waits for first.
+  PreparedCandidate* chosen = nullptr;
+  std::uint64_t chosenSerial = 0;
+  for (const std::unique_ptr<JudgeState>& judge : judges_) {
+    const std::size_t slot = judge->openSlot.load();
+    if (slot == JudgeState::NO_SLOT) continue;
+    PreparedCandidate& prepared = slots_[slot];
+    const std::uint64_t serial = prepared.openSerial.load();
+    if (serial == 0 || prepared.nextWitness.load() > WITNESS_COUNT) continue;
+    if (chosen == nullptr || serial < chosenSerial) {
+      chosen = &prepared;
+      chosenSerial = serial;
+    }
+  }
+  if (chosen == nullptr) return false;
+  // Inside first, then the check: a judge that closes after it waits for this helper, and one
+  // that closed before it shows here as a serial no longer open.
+  chosen->helpers.fetch_add(1);
+  const bool stillOpen = chosen->openSerial.load() == chosenSerial;
+  if (stillOpen) {
+    JudgeState& own = *judges_[worker];
+    setUpFrom(own, *chosen);
+    tryShared(own, *chosen, abandon);
+  }
+  chosen->helpers.fetch_sub(1);
+  return stillOpen;
 }
 
 }  // namespace primi

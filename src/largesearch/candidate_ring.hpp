@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,10 +17,10 @@
 
 namespace primi {
 
-// Slots per worker. A prime holds its worker for 25 trials while the others judge composites,
-// mostly at one trial each, so the ring must reach well past the oldest candidate to keep
-// every worker busy.
-inline constexpr std::size_t RING_SLOTS_PER_WORKER = 64;
+// Slots per worker. A candidate that passes its first witness shares its other 24 with the idle
+// workers, so the oldest candidate is never long in the way and a few slots each keep every
+// worker busy; each slot ahead is work thrown away when the list ends.
+inline constexpr std::size_t RING_SLOTS_PER_WORKER = 8;
 
 // One candidate as the main thread hands it over: the text and the witnesses that the clock
 // and the generator gave it, in candidate order.
@@ -28,7 +29,15 @@ struct PreparedCandidate {
   WitnessSlots witnesses;
   WitnessSlots witnessDigits;
   RandomGenerator generatorAfter;  // the generator once this candidate's witnesses are drawn
+  std::uint64_t serial = 0;        // 1, 2, 3, ... in the order the main thread prepares them
   CandidateVerdict verdict = CandidateVerdict::Composite;  // written by the worker
+
+  // The later witnesses, once the first has passed, shared by whoever comes: each claims the
+  // next one; a failure or the end of the list closes them.
+  std::atomic<std::uint64_t> openSerial{0};  // serial while the witnesses are shared, else 0
+  std::atomic<int> nextWitness{0};           // the next witness to claim
+  std::atomic<int> helpers{0};               // workers other than the judge in its trials
+  std::atomic<bool> failed{false};           // a shared witness has failed
 };
 
 // What one worker owns: the tables of the rest of the set-up pass and of the trials.
@@ -36,21 +45,36 @@ struct JudgeState {
   CandidateLimbs limbs;
   LimbBuffers buffers;
   PrimeTestState test;
+  std::atomic<std::size_t> openSlot{NO_SLOT};  // the slot whose witnesses this worker shares
+  static constexpr std::size_t NO_SLOT = SIZE_MAX;
 };
 
 // The slots and the per-worker tables, allocated with the first parallel list and kept for
-// the run; a worker touches only its own JudgeState and the slot it was given.
+// the run; a worker touches only its own JudgeState, the slot it was given and, while helping,
+// the shared witnesses of another worker's slot.
 class CandidateRing : public RingWork {
  public:
-  // Sizes the ring for `workers` workers; allocates only the first time.
-  void prepareFor(std::size_t workers);
-  std::size_t slotCount() const { return slots_.size(); }
-  PreparedCandidate& slot(std::size_t index) { return slots_[index]; }
+  // Sizes the ring for the pool's workers; allocates only the first time.
+  void prepareFor(WorkerPool& pool);
+  std::size_t slotCount() const { return slotCount_; }
+  // The main thread's hand-over: the slot of the next candidate, with its serial set.
+  PreparedCandidate& prepareSlot(std::size_t index);
+  const PreparedCandidate& slot(std::size_t index) const { return slots_[index]; }
 
   void judge(std::size_t worker, std::size_t slot, const std::atomic<bool>& abandon) override;
+  bool help(std::size_t worker, const std::atomic<bool>& abandon) override;
 
  private:
-  std::vector<PreparedCandidate> slots_;
+  // Claims and tries shared witnesses of `prepared` in `own` tables until none is left, one
+  // fails or the list is abandoned.
+  void tryShared(JudgeState& own, PreparedCandidate& prepared, const std::atomic<bool>& abandon);
+  // Marks the shared witnesses as all taken; the one call that does so first tells the pool.
+  void closeShares(PreparedCandidate& prepared, int after);
+
+  WorkerPool* pool_ = nullptr;
+  std::unique_ptr<PreparedCandidate[]> slots_;
+  std::size_t slotCount_ = 0;
+  std::uint64_t prepared_ = 0;
   std::vector<std::unique_ptr<JudgeState>> judges_;
 };
 

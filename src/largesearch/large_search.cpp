@@ -82,42 +82,49 @@ void largeSearch(Console& console, LargeSearchState& state, std::string& candida
   }
   PRIMI_ASSERT(candidateText.size() > 12 && requestedCount >= 1);
   CandidateRing& ring = state.ring;
-  ring.prepareFor(workers.workerCount());
+  ring.prepareFor(workers);
   const std::size_t slots = ring.slotCount();
   startList(state, candidateText);
   workers.beginList(ring, slots);
   std::uint64_t offered = 0;
-  for (std::uint64_t next = 0;; ++next) {
-    // The ring stays full: the workers judge ahead while the oldest candidate is awaited. Only
-    // the candidates the sieve lets through are handed over.
-    while (offered < next + slots) {
-      const float clockReading = console.clockSeconds();
-      if (candidateHasSmallFactor(state.sieve)) {
-        drawWitnesses(state.test.witnesses, state.test.witnessDigits, state.generator,
-                      clockReading);
-      } else {
-        PreparedCandidate& prepared = ring.slot(offered % slots);
-        drawWitnesses(prepared.witnesses, prepared.witnessDigits, state.generator, clockReading);
-        prepared.text = candidateText;
-        prepared.generatorAfter = state.generator;
-        workers.offer();
-        ++offered;
+  std::uint64_t next = 0;  // the oldest candidate not yet taken back
+  for (;;) {
+    // Every candidate judged in order is taken back at once, so a line is printed as soon as
+    // every earlier candidate is judged; then the ring is topped up by one candidate, and the
+    // main thread waits only when the ring is full.
+    if (next < offered && workers.isJudged(next)) {
+      const PreparedCandidate& judged = ring.slot(next % slots);
+      ++next;
+      if (judged.verdict != CandidateVerdict::ProbablePrime) continue;
+      state.primeCount += 1;
+      printPrimeLine(console, state.primeCount, judged.text);
+      if (state.primeCount == requestedCount || console.ended()) {
+        workers.endList();
+        // As the sequential cycle leaves them: the text on the last prime, and the generator
+        // as if no later candidate had drawn its witnesses.
+        candidateText = judged.text;
+        state.generator = judged.generatorAfter;
+        return;
       }
-      stepMainCandidate(state, candidateText);
+      continue;
     }
-    workers.waitJudged(next);
-    const PreparedCandidate& judged = ring.slot(next % slots);
-    if (judged.verdict != CandidateVerdict::ProbablePrime) continue;
-    state.primeCount += 1;
-    printPrimeLine(console, state.primeCount, judged.text);
-    if (state.primeCount == requestedCount || console.ended()) {
-      workers.endList();
-      // As the sequential cycle leaves them: the text on the last prime, and the generator as
-      // if no later candidate had drawn its witnesses.
-      candidateText = judged.text;
-      state.generator = judged.generatorAfter;
-      return;
+    if (offered == next + slots) {
+      workers.waitJudged(next);
+      continue;
     }
+    // Only the candidates the sieve lets through are handed over.
+    const float clockReading = console.clockSeconds();
+    if (candidateHasSmallFactor(state.sieve)) {
+      drawWitnesses(state.test.witnesses, state.test.witnessDigits, state.generator, clockReading);
+    } else {
+      PreparedCandidate& prepared = ring.prepareSlot(offered % slots);
+      drawWitnesses(prepared.witnesses, prepared.witnessDigits, state.generator, clockReading);
+      prepared.text = candidateText;
+      prepared.generatorAfter = state.generator;
+      workers.offer();
+      ++offered;
+    }
+    stepMainCandidate(state, candidateText);
   }
 }
 

@@ -96,6 +96,19 @@ void WorkerPool::endList() {
   work_.store(nullptr);
 }
 
+void WorkerPool::shareOpened() {
+  shared_.fetch_add(1);
+  if (idle_.load() > 0) {
+    { std::lock_guard guard(lock_); }
+    workReady_.notify_all();
+  }
+}
+
+void WorkerPool::shareClosed() {
+  PRIMI_ASSERT(shared_.load() > 0);
+  shared_.fetch_sub(1);
+}
+
 std::optional<std::uint64_t> WorkerPool::claim() {
   std::uint64_t claimed = claimed_.load();
   while (claimed < offered_.load()) {
@@ -105,28 +118,32 @@ std::optional<std::uint64_t> WorkerPool::claim() {
 }
 
 void WorkerPool::run(std::stop_token stop, std::size_t worker) {
+  const auto workWaits = [&] { return claimed_.load() < offered_.load() || shared_.load() > 0; };
   while (!stop.stop_requested()) {
-    // busy_ counts this worker before it may claim, so endList cannot miss a claimed item.
+    // busy_ counts this worker before it may claim, so endList cannot miss a claimed item; and
+    // once endList has seen busy_ at 0, abandon_ is seen here and the list's work is left alone.
     busy_.fetch_add(1);
-    if (const std::optional<std::uint64_t> item = claim()) {
-      const std::size_t slot = (*item - firstItem_.load()) % slotCount_.load();
-      work_.load()->judge(worker, slot, abandon_);
-      judgedItem_[slot].store(*item + 1);
-      if (waitedItem_.load() == *item) {
-        { std::lock_guard guard(lock_); }
-        judgedChanged_.notify_one();
+    RingWork* const work = abandon_.load() ? nullptr : work_.load();
+    // A share of work under way comes first: it is older than any item not yet taken.
+    if (work != nullptr && !(shared_.load() > 0 && work->help(worker, abandon_))) {
+      if (const std::optional<std::uint64_t> item = claim()) {
+        const std::size_t slot = (*item - firstItem_.load()) % slotCount_.load();
+        work->judge(worker, slot, abandon_);
+        judgedItem_[slot].store(*item + 1);
+        if (waitedItem_.load() == *item) {
+          { std::lock_guard guard(lock_); }
+          judgedChanged_.notify_one();
+        }
       }
     }
     if (busy_.fetch_sub(1) == 1 && abandon_.load()) {
       { std::lock_guard guard(lock_); }
       judgedChanged_.notify_one();
     }
-    if (spinUntil([&] { return claimed_.load() < offered_.load() || stop.stop_requested(); })) {
-      continue;
-    }
+    if (spinUntil([&] { return workWaits() || stop.stop_requested(); })) continue;
     std::unique_lock guard(lock_);
     idle_.fetch_add(1);
-    workReady_.wait(guard, stop, [&] { return claimed_.load() < offered_.load(); });
+    workReady_.wait(guard, stop, workWaits);
     idle_.fetch_sub(1);
   }
 }

@@ -23,6 +23,11 @@ class RingWork {
   // now and then and may return early with any result.
   virtual void judge(std::size_t worker, std::size_t slot, const std::atomic<bool>& abandon) = 0;
 
+  // Runs on worker `worker` before it takes a new item, while some judge has announced work it
+  // shares (shareOpened): a part of that work, such as later witnesses of a candidate. True when
+  // it did some. Never runs after endList has returned.
+  virtual bool help(std::size_t /*worker*/, const std::atomic<bool>& /*abandon*/) { return false; }
+
  protected:
   ~RingWork() = default;
 };
@@ -54,6 +59,11 @@ class WorkerPool {
   // Every item not yet judged is abandoned; returns once no worker is judging any more.
   void endList();
 
+  // From a judge: it has opened work that other workers may share through help(), and wakes
+  // them; shareClosed, once for each shareOpened, when nothing of it is left to take.
+  void shareOpened();
+  void shareClosed();
+
  private:
   void run(std::stop_token stop, std::size_t worker);
   // Takes the oldest item nobody has taken; empty when there is none.
@@ -66,6 +76,7 @@ class WorkerPool {
   std::atomic<std::size_t> busy_{0};       // workers between a claim attempt and its end
   std::atomic<std::size_t> idle_{0};       // workers asleep, waiting for an item
   std::atomic<std::uint64_t> waitedItem_{UINT64_MAX};  // the item the main thread waits for
+  std::atomic<std::size_t> shared_{0};                 // opened shares with something left
   std::atomic<bool> abandon_{false};
   std::atomic<RingWork*> work_{nullptr};
   std::atomic<std::size_t> slotCount_{0};
