@@ -280,6 +280,18 @@ class Signals(Base):
 
 
 class PastesAndKeys(Base):
+    def test_a_file_from_another_system_read_onto_the_terminal(self):
+        # Answers from a file that starts with a byte-order mark and ends its lines with a lone
+        # CR, the screen a terminal: no mark shows, and each CR ends an answer.
+        s = self.start(Session(["sh", "-c", r'printf "\357\273\277100\r3\r\r" | exec "$0"',
+                                pty.BINARY]))
+        self.assertEqual(s.wait_exit(), 0)
+        self.assertEqual(pty.masked(s.screen.lines()), TITLE + [
+            N_PROMPT + "100", "cifre di N: 3", "", COUNT_PROMPT + "3", "",
+            " 1 )   101  \u00e8 PRIMO", " 2 )   103  \u00e8 PRIMO", " 3 )   107  \u00e8 PRIMO", "",
+            "tempo di calcolo: T secondi"] + pty.CLOSING + [" ?"])
+        self.assertEqual(s.screen.errors, [])
+
     def test_a_long_paste_rings_once_per_line(self):
         s = self.start(Session([pty.BINARY]))
         s.expect(N_PROMPT.encode())
