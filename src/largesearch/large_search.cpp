@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "checks.hpp"
+#include "largesearch/sieve_start.hpp"
 #include "largesearch/step_candidate.hpp"
 #include "limbs/candidate_limbs.hpp"
 #include "limbs/candidate_text.hpp"
@@ -50,6 +51,13 @@ void startList(LargeSearchState& state, const std::string& candidateText) {
              state.limbs.candidate, state.limbs.limbBase);
 }
 
+// The same with the sieve's residues taken by the workers.
+void startList(LargeSearchState& state, const std::string& candidateText, WorkerPool& workers) {
+  setUpCandidateLimbs(state.limbs, state.buffers, candidateText);
+  startSieveOnWorkers(state.sieve, smallPrimeTable(), sieveBoundFor(state.limbs.digitCount),
+                      state.limbs.candidate, state.limbs.limbBase, workers);
+}
+
 }  // namespace
 
 void largeSearch(Console& console, LargeSearchState& state, std::string& candidateText,
@@ -84,7 +92,7 @@ void largeSearch(Console& console, LargeSearchState& state, std::string& candida
   CandidateRing& ring = state.ring;
   ring.prepareFor(workers);
   const std::size_t slots = ring.slotCount();
-  startList(state, candidateText);
+  startList(state, candidateText, workers);
   workers.beginList(ring, slots);
   std::uint64_t offered = 0;
   std::uint64_t next = 0;  // the oldest candidate not yet taken back

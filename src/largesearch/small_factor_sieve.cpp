@@ -53,8 +53,9 @@ std::uint64_t sieveBoundFor(int digitCount) {
   return SMALL_PRIME_BOUND;
 }
 
-void startSieve(SmallFactorSieve& sieve, const SmallPrimeTable& table, std::uint64_t bound,
-                const DecimalLimbs& candidate, double limbBase) {
+void prepareSieve(SmallFactorSieve& sieve, const SmallPrimeTable& table, std::uint64_t bound,
+                  [[maybe_unused]] const DecimalLimbs& candidate,
+                  [[maybe_unused]] double limbBase) {
   PRIMI_ASSERT(bound <= table.bound && bound <= RESIDUE_PRIME_LIMIT);
   // A prime factor below the bound makes the candidate composite only when the candidate is
   // not that prime: it must be above the bound.
@@ -65,6 +66,12 @@ void startSieve(SmallFactorSieve& sieve, const SmallPrimeTable& table, std::uint
       std::lower_bound(table.primes.begin(), table.primes.end(), bound) - table.primes.begin());
   sieve.nextMultiple.resize(static_cast<std::size_t>(sieve.primeCount));
   sieve.position = 0;
+}
+
+void takeResidues(SmallFactorSieve& sieve, const DecimalLimbs& candidate, double limbBase,
+                  int firstPrime, int endPrime) {
+  PRIMI_ASSERT(firstPrime >= 0 && firstPrime <= endPrime && endPrime <= sieve.primeCount);
+  const SmallPrimeTable& table = *sieve.table;
   // The residues of a chunk of primes at a time, limb by limb from the top: r = r * limbBase +
   // limb, reduced. Every value is an integer below 2^20 * 10^7 + 10^7 < 2^44, so exact; the
   // quotient by the reciprocal is within 2^-9 of the true one, so its nearest integer leaves a
@@ -72,8 +79,8 @@ void startSieve(SmallFactorSieve& sieve, const SmallPrimeTable& table, std::uint
   std::array<double, RESIDUE_CHUNK> prime{};
   std::array<double, RESIDUE_CHUNK> reciprocal{};
   std::array<double, RESIDUE_CHUNK> residue{};
-  for (int first = 0; first < sieve.primeCount; first += RESIDUE_CHUNK) {
-    const int count = std::min(RESIDUE_CHUNK, sieve.primeCount - first);
+  for (int first = firstPrime; first < endPrime; first += RESIDUE_CHUNK) {
+    const int count = std::min(RESIDUE_CHUNK, endPrime - first);
     for (int j = 0; j < count; ++j) {
       prime[j] = table.primes[static_cast<std::size_t>(first + j)];
       reciprocal[j] = 1 / prime[j];
@@ -99,7 +106,17 @@ void startSieve(SmallFactorSieve& sieve, const SmallPrimeTable& table, std::uint
       sieve.nextMultiple[static_cast<std::size_t>(first + j)] = t % 2 == 0 ? t / 2 : (t + p) / 2;
     }
   }
+}
+
+void sieveFirstBlock(SmallFactorSieve& sieve) {
   sieveBlock(sieve);
+}
+
+void startSieve(SmallFactorSieve& sieve, const SmallPrimeTable& table, std::uint64_t bound,
+                const DecimalLimbs& candidate, double limbBase) {
+  prepareSieve(sieve, table, bound, candidate, limbBase);
+  takeResidues(sieve, candidate, limbBase, 0, sieve.primeCount);
+  sieveFirstBlock(sieve);
 }
 
 bool candidateHasSmallFactor(const SmallFactorSieve& sieve) {

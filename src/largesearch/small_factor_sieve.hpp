@@ -35,6 +35,17 @@ std::uint64_t sieveBoundFor(int digitCount);
 void startSieve(SmallFactorSieve& sieve, const SmallPrimeTable& table, std::uint64_t bound,
                 const DecimalLimbs& candidate, double limbBase);
 
+// startSieve in three steps, so that the residues of disjoint ranges of primes can be taken by
+// several threads at once: prepareSieve (the table, the bound, the room), takeResidues for
+// every prime index from 0 to primeCount once, then sieveFirstBlock.
+void prepareSieve(SmallFactorSieve& sieve, const SmallPrimeTable& table, std::uint64_t bound,
+                  const DecimalLimbs& candidate, double limbBase);
+// Writes the entries firstPrime .. endPrime - 1 of nextMultiple and reads nothing else of the
+// sieve but its table.
+void takeResidues(SmallFactorSieve& sieve, const DecimalLimbs& candidate, double limbBase,
+                  int firstPrime, int endPrime);
+void sieveFirstBlock(SmallFactorSieve& sieve);
+
 // Whether a prime below the bound divides the candidate.
 bool candidateHasSmallFactor(const SmallFactorSieve& sieve);
 
