@@ -26,6 +26,7 @@
 
 #include "checks.hpp"
 #include "limbs/exact_quotient.hpp"
+#include "limbs/montgomery_avx2.hpp"
 #include "limbs/reduce.hpp"
 
 namespace primi {
@@ -158,20 +159,6 @@ void multiplyPortable(const MontgomeryModulus& mod, const double* a, const doubl
 void squarePortable(const MontgomeryModulus& mod, const double* a, double* out) {
   montgomeryProduct<true>(mod, a, a, out);
 }
-
-#if defined(__x86_64__) && !defined(PRIMI_PORTABLE_KERNELS)
-#define PRIMI_AVX2_DISPATCH 1
-
-[[gnu::target("avx2,fma")]] void multiplyAvx2(const MontgomeryModulus& mod, const double* a,
-                                              const double* b, double* out) {
-  montgomeryProduct<false>(mod, a, b, out);
-}
-
-[[gnu::target("avx2,fma")]] void squareAvx2(const MontgomeryModulus& mod, const double* a,
-                                            double* out) {
-  montgomeryProduct<true>(mod, a, a, out);
-}
-#endif
 
 // a^-1 modulo m for a coprime to m, by the extended Euclidean algorithm; m below 2^62.
 std::int64_t inverseModulo(std::int64_t a, std::int64_t m) {
