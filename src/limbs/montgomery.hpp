@@ -10,9 +10,9 @@
 namespace primi {
 
 // Limbs of a Montgomery operand: the candidate's limbs (at most 47, with 5-digit limbs) plus up
-// to three for the multiple M of the candidate, and zeros after them for reads a block of four
-// beyond the last limb.
-inline constexpr std::size_t MONTGOMERY_SLOTS = 56;
+// to three for the multiple M of the candidate, and zeros after them for the reads of the
+// vector kernels, up to seven slots beyond the last limb.
+inline constexpr std::size_t MONTGOMERY_SLOTS = 64;
 
 // A number in Montgomery form: slots 0..limbs-1 of the modulus in use, balanced limbs (each in
 // -B/2 .. B/2), slots above them 0.

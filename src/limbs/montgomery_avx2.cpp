@@ -191,7 +191,7 @@ struct CarryRound {
 
 // The reduction of the columns t and the carries of the result, into out.
 [[PRIMI_AVX2_FMA, gnu::always_inline]] inline void reduceColumns(const MontgomeryModulus& mod,
-                                                                 const double* t, double* out) {
+                                                                 double* t, double* out) {
   const int limbs = mod.limbs;
   const double base = mod.base;
   const double reciprocal = mod.reciprocal;
@@ -272,23 +272,32 @@ struct CarryRound {
     q[k + 2] = p2;
     q[k + 3] = p3;
   }
-  // Columns L .. 2L-1: every digit's row, as vectors.
-  for (; k < 2 * limbs; k += 4) {
+  // The pairs of blocks below read columns up to 2L + 6, all zero.
+  _mm256_storeu_pd(t + 2 * limbs - 1, zero);
+  _mm256_storeu_pd(t + 2 * limbs + 3, zero);
+  // Columns L .. 2L-1: every digit's row, as vectors, two blocks at once (a row below the
+  // upper block's range reads the zeros above M's limbs).
+  for (; k < 2 * limbs; k += 8) {
     const int low = k - limbs + 1;
-    __m256d s0 = _mm256_load_pd(t + k);
-    __m256d s1 = _mm256_setzero_pd(), s2 = s1, s3 = s1;
+    __m256d x0 = _mm256_load_pd(t + k);
+    __m256d y0 = _mm256_load_pd(t + k + 4);
+    __m256d x1 = _mm256_setzero_pd(), y1 = x1;
     int i = low;
-    for (; i + 3 <= limbs - 1; i += 4) {
-      s0 = _mm256_fmadd_pd(_mm256_broadcast_sd(q + i), _mm256_loadu_pd(m + k - i), s0);
-      s1 = _mm256_fmadd_pd(_mm256_broadcast_sd(q + i + 1), _mm256_loadu_pd(m + k - i - 1), s1);
-      s2 = _mm256_fmadd_pd(_mm256_broadcast_sd(q + i + 2), _mm256_loadu_pd(m + k - i - 2), s2);
-      s3 = _mm256_fmadd_pd(_mm256_broadcast_sd(q + i + 3), _mm256_loadu_pd(m + k - i - 3), s3);
+    for (; i + 1 <= limbs - 1; i += 2) {
+      const __m256d q0 = _mm256_broadcast_sd(q + i);
+      const __m256d q1 = _mm256_broadcast_sd(q + i + 1);
+      x0 = _mm256_fmadd_pd(q0, _mm256_loadu_pd(m + k - i), x0);
+      y0 = _mm256_fmadd_pd(q0, _mm256_loadu_pd(m + k + 4 - i), y0);
+      x1 = _mm256_fmadd_pd(q1, _mm256_loadu_pd(m + k - i - 1), x1);
+      y1 = _mm256_fmadd_pd(q1, _mm256_loadu_pd(m + k + 3 - i), y1);
     }
-    for (; i <= limbs - 1; ++i) {
-      s0 = _mm256_fmadd_pd(_mm256_broadcast_sd(q + i), _mm256_loadu_pd(m + k - i), s0);
+    if (i <= limbs - 1) {
+      const __m256d q0 = _mm256_broadcast_sd(q + i);
+      x0 = _mm256_fmadd_pd(q0, _mm256_loadu_pd(m + k - i), x0);
+      y0 = _mm256_fmadd_pd(q0, _mm256_loadu_pd(m + k + 4 - i), y0);
     }
-    _mm256_storeu_pd(raw + PAD + k - limbs,
-                     _mm256_add_pd(_mm256_add_pd(s0, s1), _mm256_add_pd(s2, s3)));
+    _mm256_storeu_pd(raw + PAD + k - limbs, _mm256_add_pd(x0, x1));
+    _mm256_storeu_pd(raw + PAD + k + 4 - limbs, _mm256_add_pd(y0, y1));
   }
   raw[PAD] += shiftedCarry - ROUNDING_SHIFT;
 
