@@ -1,7 +1,8 @@
 // Montgomery multiplication modulo the candidate on decimal limbs in doubles.
 //
-// Numbers are held in balanced limbs, each an integer in -B/2 .. B/2 (B = 10^width), so a
-// product of two limbs is at most B^2/4 in size and a column of products sums to far less than
+// Numbers are held in balanced limbs, each an integer within B/2 + 27 of 0 (B = 10^width): the
+// conversions make limbs in -B/2 .. B/2, the products leave them within B/2 + 27. So a product
+// of two limbs is about B^2/4 in size at most and a column of products sums to far less than
 // with limbs in 0 .. B-1. The reduction adds q_i M B^i for i = 0 .. L-1, where M = f N is a
 // multiple of the candidate with M = -1 (mod B^2): then q_i is the balanced low limb of column
 // i itself (column i + q_i M(0) = column i - q_i is a multiple of B), and since M(1) = 0 the
@@ -11,14 +12,18 @@
 //
 // Sizes. With R = B^L and M < 0.49 R: for a, b in (-M, M), |a b| / R < 0.49 M, and
 // |sum q_i B^i| <= (B/2) (R - 1) / (B - 1) < 0.5001 R, so |(a b + Q M) / R| < 0.9901 M: the
-// result is again in (-M, M) and no final subtraction is ever needed.
+// result is again in (-M, M) and no final subtraction is ever needed. A value in (-M, M) whose
+// limbs are within B/2 + 27 has the sign of its highest non-zero limb: the limbs below it sum
+// to less than 0.501 of its weight.
 //
-// Exactness. A column sums at most L products of two operand limbs and at most L products of a
-// quotient digit and a limb of M, each at most B^2/4 in size, plus a carry of at most that sum
-// over B: below L B^2 / 2 (1 + 1/B). With 7-digit limbs L is at most 39 (36 candidate limbs),
-// 1.95 x 10^15; with 6 digits at most 45 (2.3 x 10^13), with 5 at most 50 (2.5 x 10^11). All
-// below 2^52, so every column sum is an exact integer and the rounding of sum / B by the
-// 1.5 x 2^52 shift is exact too. Checked builds assert the bound for every column.
+// Exactness. A column sums at most L products of two operand limbs, each at most
+// (B/2 + 27)^2 < B^2/4 (1 + 110/B) in size, and at most L products of a quotient digit (at most
+// B/2) and a limb of M (at most B/2), plus a carry of at most that sum over B: below
+// L B^2 / 2 (1 + 110/B). With 7-digit limbs L is at most 39 (36 candidate limbs), 1.95 x 10^15;
+// with 6 digits at most 45 (2.3 x 10^13), with 5 at most 50 (2.5 x 10^11). All below 2^51
+// (2.25 x 10^15), so every column sum and every partial sum of it is an exact integer, whatever
+// the order of the additions, and the rounding of sum / B by the 1.5 x 2^52 shift is exact
+// too. Checked builds assert the bound for every column, and setUpMontgomery for the modulus.
 #include "limbs/montgomery.hpp"
 
 #include <cmath>
@@ -33,7 +38,7 @@ namespace primi {
 
 namespace {
 
-[[maybe_unused]] constexpr double TWO_POW_52 = 4503599627370496.0;
+[[maybe_unused]] constexpr double TWO_POW_51 = 2251799813685248.0;
 
 // acc[c] += x[i] y[k + c - i] for i = low..high and c = 0..3: four columns of a product at
 // once, every product added into registers, with two sets of accumulators for alternate rows
@@ -118,7 +123,7 @@ template <bool square>
       if (c == 3 && k + 1 < limbs) t += q[k + 1] * m[2];
       if (col < limbs) {
         t += carry;
-        PRIMI_ASSERT(std::fabs(t) < TWO_POW_52);
+        PRIMI_ASSERT(std::fabs(t) < TWO_POW_51);
         carry = nearestInteger(t * reciprocal);
         q[col] = t - carry * base;
       } else {
@@ -129,16 +134,16 @@ template <bool square>
   raw[0] += carry;
   raw[limbs] = 0;
 
-  // Columns L .. 2L-1 are the result. Their carries are passed on in three rounds that each
+  // Columns L .. 2L-1 are the result. Their carries are passed on in two rounds that each
   // split every column at once into a balanced limb and a carry for the column above, instead
-  // of one chain from column to column: a column of at most L B^2 / 2 leaves a carry below
-  // L B / 2, at most 25 B; after the first round every column is below 26 B, after the second
-  // below B/2 + 27, after the third within B/2 + 1. The value lies in (-M, M), below 0.49 B^L,
-  // so nothing is left above the top limb.
-  for (int round = 0; round < 3; ++round) {
+  // of one chain from column to column: a column below L B^2 / 2 (1 + 110/B) leaves a carry of
+  // at most 25 B; after the first round every column is below 26 B, after the second within
+  // B/2 + 27. The value lies in (-M, M), below 0.49 B^L, and the limbs below slot L then sum to
+  // less than 0.501 B^L in size, so nothing is left in slot L.
+  for (int round = 0; round < 2; ++round) {
     double below = 0;
     for (int i = 0; i < limbs; ++i) {
-      PRIMI_ASSERT(std::fabs(raw[i]) < TWO_POW_52);
+      PRIMI_ASSERT(std::fabs(raw[i]) < TWO_POW_51);
       const double up = nearestInteger(raw[i] * reciprocal);
       const double limb = raw[i] - up * base + below;
       raw[i] = limb;
@@ -235,7 +240,7 @@ void setUpMontgomery(MontgomeryModulus& mod, const DecimalLimbs& n, double base)
   const double mHigh = digits[static_cast<std::size_t>(mTop)] + 1;
   mod.limbs = mHigh <= 0.49 * base ? mTop + 1 : mTop + 2;
   PRIMI_ASSERT(static_cast<std::size_t>(mod.limbs) + 4 <= MONTGOMERY_SLOTS);
-  PRIMI_ASSERT(mod.limbs * base * base / 2 * (1 + 1 / base) < TWO_POW_52);
+  PRIMI_ASSERT(mod.limbs * base * base / 2 * (1 + 110 / base) < TWO_POW_51);
   mod.multiple.fill(0);
   balance(digits.data(), mTop + 1, mod.limbs, base, mod.multiple.data());
   PRIMI_ASSERT(mod.multiple[0] == -1 && mod.multiple[1] == 0);

@@ -14,8 +14,8 @@ namespace primi {
 // vector kernels, up to seven slots beyond the last limb.
 inline constexpr std::size_t MONTGOMERY_SLOTS = 64;
 
-// A number in Montgomery form: slots 0..limbs-1 of the modulus in use, balanced limbs (each in
-// -B/2 .. B/2), slots above them 0.
+// A number in Montgomery form: slots 0..limbs-1 of the modulus in use, balanced limbs (each
+// within B/2 + 27 of 0), slots above them 0.
 using MontgomeryLimbs = std::array<double, MONTGOMERY_SLOTS>;
 
 // Which code runs the products: the portable C++ or the AVX2 + FMA build of the same loops.

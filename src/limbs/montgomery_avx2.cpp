@@ -10,7 +10,7 @@
 //   it summed in four registers, and the carry from column to column taken as one add and one
 //   FMA: y = carry + 1.5 x 2^52 rounds t / B to the nearest integer in the same instruction
 //   that multiplies by 1/B;
-// - the upper columns' carries in three rounds, four columns to a register.
+// - the upper columns' carries in two rounds, four columns to a register.
 //
 // Every sum is of integers and stays below 2^52 (the bound of montgomery.cpp covers every
 // partial sum as well as the column), so the order of the additions changes no result: both
@@ -301,14 +301,13 @@ struct CarryRound {
   }
   raw[PAD] += shiftedCarry - ROUNDING_SHIFT;
 
-  // The carries of columns L .. 2L-1 in three rounds, as in montgomery.cpp.
-  // The last round writes the result's limbs straight into out (which may be an operand: both
-  // are read by now).
+  // The carries of columns L .. 2L-1 in two rounds, as in montgomery.cpp; the second writes
+  // the result's limbs straight into out (which may be an operand: both are read by now), and
+  // leaves slots L and L + 1 at 0.
   const CarryRound round{_mm256_set1_pd(reciprocal), _mm256_set1_pd(base), shift, limbs};
   round.apply(raw, next + PAD);
-  round.apply(next, raw + PAD);
-  round.apply(raw, out);
-  PRIMI_ASSERT(out[limbs] == 0);
+  round.apply(next, out);
+  PRIMI_ASSERT(out[limbs] == 0 && out[limbs + 1] == 0);
   // The slots just above the limbs are read as zeros by the next product.
   _mm256_storeu_pd(out + limbs, zero);
 }
