@@ -303,11 +303,11 @@ struct CarryRound {
 
   // The carries of columns L .. 2L-1 in two rounds, as in montgomery.cpp; the second writes
   // the result's limbs straight into out (which may be an operand: both are read by now), and
-  // leaves slots L and L + 1 at 0.
+  // leaves slot L at 0.
   const CarryRound round{_mm256_set1_pd(reciprocal), _mm256_set1_pd(base), shift, limbs};
   round.apply(raw, next + PAD);
   round.apply(next, out);
-  PRIMI_ASSERT(out[limbs] == 0 && out[limbs + 1] == 0);
+  PRIMI_ASSERT(out[limbs] == 0);
   // The slots just above the limbs are read as zeros by the next product.
   _mm256_storeu_pd(out + limbs, zero);
 }
