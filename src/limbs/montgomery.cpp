@@ -31,7 +31,7 @@
 
 #include "checks.hpp"
 #include "limbs/exact_quotient.hpp"
-#include "limbs/montgomery_avx2.hpp"
+#include "limbs/montgomery_kernel.hpp"
 #include "limbs/reduce.hpp"
 
 namespace primi {
@@ -40,130 +40,30 @@ namespace {
 
 [[maybe_unused]] constexpr double TWO_POW_51 = 2251799813685248.0;
 
-// acc[c] += x[i] y[k + c - i] for i = low..high and c = 0..3: four columns of a product at
-// once, every product added into registers, with two sets of accumulators for alternate rows
-// so that each addition waits for the one two rows back, not for the last.
-[[gnu::always_inline]] inline void addRows(const double* x, const double* y, int k, int low,
-                                           int high, double* acc) {
-  double even[4] = {0, 0, 0, 0};
-  double odd[4] = {0, 0, 0, 0};
-  int i = low;
-  for (; i + 1 <= high; i += 2) {
-    const double xe = x[i];
-    const double xo = x[i + 1];
-    const double* const ye = y + (k - i);
-    const double* const yo = ye - 1;
-    for (int c = 0; c < 4; ++c) even[c] += xe * ye[c];
-    for (int c = 0; c < 4; ++c) odd[c] += xo * yo[c];
-  }
-  if (i <= high) {
-    const double xe = x[i];
-    const double* const ye = y + (k - i);
-    for (int c = 0; c < 4; ++c) even[c] += xe * ye[c];
-  }
-  for (int c = 0; c < 4; ++c) acc[c] += even[c] + odd[c];
-}
-
-// The products, the reduction and the final carries of one Montgomery multiplication; inlined
-// into each dispatch path so that every path compiles the same loops for its own instructions.
-//
-// Column i's quotient digit is its balanced low limb; what is left of the column, a multiple of
-// B, goes to column i + 1 as the carry. Row q_i adds q_i M(j) to column i + j from j = 2 on:
-// M(0) = -1 is taken by the carry, M(1) is 0. The columns are finished four at a time: the
-// operand products and the rows of the quotient digits below the block are summed in registers,
-// then the block's own digits are made in order; within a block only q_k reaches columns k + 2
-// and k + 3, and q_(k+1) column k + 3.
-template <bool square>
-[[gnu::always_inline]] inline void montgomeryProduct(const MontgomeryModulus& mod, const double* a,
-                                                     const double* b, double* out) {
-  const int limbs = mod.limbs;
-  const double base = mod.base;
-  const double reciprocal = mod.reciprocal;
-  const double* const m = mod.multiple.data();
-  // b with four zeros below it, for the lanes whose index falls below 0; the operands and M are
-  // zero above their limbs.
-  alignas(32) double padded[MONTGOMERY_SLOTS + 4];
-  if constexpr (!square) {
-    for (int c = 0; c < 4; ++c) padded[c] = 0;
-    for (int j = 0; j < limbs + 3; ++j) padded[4 + j] = b[j];
-  }
-  alignas(32) double q[MONTGOMERY_SLOTS];
-  alignas(32) double raw[MONTGOMERY_SLOTS + 4];
-  double carry = 0;
-  for (int k = 0; k < 2 * limbs; k += 4) {
-    double acc[4] = {0, 0, 0, 0};
-    const int lowRow = k - limbs + 1 > 0 ? k - limbs + 1 : 0;
-    if constexpr (square) {
-      // Each cross product a_i a_j (i < j) once, doubled, then the square on the diagonal.
-      // Rows up to (k - 1) / 2 lie below the diagonal in all four columns; the one or two
-      // rows after that are taken column by column.
-      const int sharedHigh = (k - 1) / 2;
-      if (k >= 1) addRows(a, a, k, lowRow, sharedHigh, acc);
-      for (int c = 0; c < 4; ++c) {
-        const int col = k + c;
-        double extra = 0;
-        for (int i = (k >= 1 ? sharedHigh + 1 : 0); 2 * i < col; ++i) {
-          if (col - i <= limbs - 1) extra += a[i] * a[col - i];
-        }
-        acc[c] = 2 * (acc[c] + extra);
-        if (col % 2 == 0 && col / 2 <= limbs - 1) acc[c] += a[col / 2] * a[col / 2];
-      }
-    } else {
-      const int highRow = k + 3 < limbs - 1 ? k + 3 : limbs - 1;
-      addRows(a, padded + 4, k, lowRow, highRow, acc);
-    }
-    const int highQuotient = k - 1 < limbs - 1 ? k - 1 : limbs - 1;
-    if (k >= 1) addRows(q, m, k, lowRow, highQuotient, acc);
-
-    for (int c = 0; c < 4; ++c) {
-      const int col = k + c;
-      if (col >= 2 * limbs) break;
-      double t = acc[c];
-      if (c >= 2 && k < limbs) t += q[k] * m[c];
-      if (c == 3 && k + 1 < limbs) t += q[k + 1] * m[2];
-      if (col < limbs) {
-        t += carry;
-        PRIMI_ASSERT(std::fabs(t) < TWO_POW_51);
-        carry = nearestInteger(t * reciprocal);
-        q[col] = t - carry * base;
-      } else {
-        raw[col - limbs] = t;
-      }
-    }
-  }
-  raw[0] += carry;
-  raw[limbs] = 0;
-
-  // Columns L .. 2L-1 are the result. Their carries are passed on in two rounds that each
-  // split every column at once into a balanced limb and a carry for the column above, instead
-  // of one chain from column to column: a column below L B^2 / 2 (1 + 110/B) leaves a carry of
-  // at most 25 B; after the first round every column is below 26 B, after the second within
-  // B/2 + 27. The value lies in (-M, M), below 0.49 B^L, and the limbs below slot L then sum to
-  // less than 0.501 B^L in size, so nothing is left in slot L.
-  for (int round = 0; round < 2; ++round) {
-    double below = 0;
-    for (int i = 0; i < limbs; ++i) {
-      PRIMI_ASSERT(std::fabs(raw[i]) < TWO_POW_51);
-      const double up = nearestInteger(raw[i] * reciprocal);
-      const double limb = raw[i] - up * base + below;
-      raw[i] = limb;
-      below = up;
-    }
-    raw[limbs] += below;
-  }
-  PRIMI_ASSERT(raw[limbs] == 0);
-  // The slots just above the limbs are read as zeros by the next product.
-  for (int i = 0; i < limbs; ++i) out[i] = raw[i];
-  for (int i = limbs; i < limbs + 4; ++i) out[i] = 0;
-}
-
+// One kernel, compiled for each path's instructions: two partial sums per block of pairs of
+// SSE2 registers fill the sixteen registers of plain x86-64; AVX2 holds a block in one register
+// and keeps four partial sums, eight multiply-adds in flight.
 void multiplyPortable(const MontgomeryModulus& mod, const double* a, const double* b, double* out) {
-  montgomeryProduct<false>(mod, a, b, out);
+  montgomery_kernel::multiply<montgomery_kernel::V2x2, 2>(mod, a, b, out);
 }
 
 void squarePortable(const MontgomeryModulus& mod, const double* a, double* out) {
-  montgomeryProduct<true>(mod, a, a, out);
+  montgomery_kernel::square<montgomery_kernel::V2x2, 2>(mod, a, out);
 }
+
+#if defined(__x86_64__) && !defined(PRIMI_PORTABLE_KERNELS)
+#define PRIMI_AVX2_DISPATCH 1
+
+[[gnu::target("avx2,fma")]] void multiplyAvx2(const MontgomeryModulus& mod, const double* a,
+                                              const double* b, double* out) {
+  montgomery_kernel::multiply<montgomery_kernel::V4, 4>(mod, a, b, out);
+}
+
+[[gnu::target("avx2,fma")]] void squareAvx2(const MontgomeryModulus& mod, const double* a,
+                                            double* out) {
+  montgomery_kernel::square<montgomery_kernel::V4, 4>(mod, a, out);
+}
+#endif
 
 // a^-1 modulo m for a coprime to m, by the extended Euclidean algorithm; m below 2^62.
 std::int64_t inverseModulo(std::int64_t a, std::int64_t m) {

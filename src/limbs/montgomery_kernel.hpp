@@ -1,0 +1,394 @@
+// The Montgomery product and square, written once over blocks of four lanes of doubles in the
+// vector extension that GCC and Clang share (no instruction set named): montgomery.cpp compiles
+// it twice, as plain x86-64 with each block a pair of 16-byte vectors (SSE2 registers,
+// multiplies and adds apart) and with AVX2 + FMA with each block one 32-byte vector (a*b + c
+// contracted into one FMA: the file is built with -ffp-contract=fast). The formulation and the
+// bounds are those stated in montgomery.cpp; the order of work:
+//
+// - the operand products of every column are summed first, four columns to a vector and two
+//   blocks of four at once with SETS partial sums each, so that enough sums are in flight (an
+//   FMA takes four cycles and two start in each);
+// - then the quotient digits, column by column, each column's rows of the digits from four
+//   columns back and more summed as vectors, the four newest digits held in registers, and the
+//   carry from column to column taken as one add and one multiply-add:
+//   y = carry + 1.5 x 2^52 rounds t / B to the nearest integer in the multiply-add;
+// - the upper columns' carries in two rounds, four columns to a vector.
+//
+// Every sum is of integers below 2^51 (the bound of montgomery.cpp covers every partial sum as
+// well as the column), so neither the order of the additions nor the contraction changes any
+// sum; a carry may round differently on the two paths only where t / B lies half way between
+// two integers, which changes the limbs but not the value, and every residue is the same.
+// Operands are read from four slots below to seven slots above their limbs, out of padded
+// copies or out of the zeros that MontgomeryLimbs keeps above its limbs.
+#pragma once
+
+#include <cmath>
+#include <cstring>
+#include <type_traits>
+
+#include "checks.hpp"
+#include "limbs/exact_quotient.hpp"
+#include "limbs/montgomery.hpp"
+
+namespace primi::montgomery_kernel {
+
+// Four lanes of doubles: one AVX register, or two SSE2 registers (GCC splits a 32-byte vector
+// poorly where AVX is missing, keeping sums on the stack, so the portable path pairs two
+// 16-byte vectors itself).
+using V4 = double __attribute__((vector_size(32)));
+using V2 = double __attribute__((vector_size(16)));
+struct V2x2 {
+  V2 lo;
+  V2 hi;
+};
+
+[[gnu::always_inline]] inline V2x2 operator+(V2x2 a, V2x2 b) {
+  return {a.lo + b.lo, a.hi + b.hi};
+}
+[[gnu::always_inline]] inline V2x2 operator-(V2x2 a, V2x2 b) {
+  return {a.lo - b.lo, a.hi - b.hi};
+}
+[[gnu::always_inline]] inline V2x2 operator*(V2x2 a, V2x2 b) {
+  return {a.lo * b.lo, a.hi * b.hi};
+}
+
+template <class V>
+[[gnu::always_inline]] inline V load(const double* p) {
+  if constexpr (std::is_class_v<V>) {
+    V2 lo, hi;
+    std::memcpy(&lo, p, sizeof lo);
+    std::memcpy(&hi, p + 2, sizeof hi);
+    return V{lo, hi};
+  } else {
+    V v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+  }
+}
+[[gnu::always_inline]] inline void store(double* p, V4 v) {
+  std::memcpy(p, &v, sizeof v);
+}
+[[gnu::always_inline]] inline void store(double* p, V2x2 v) {
+  std::memcpy(p, &v.lo, sizeof v.lo);
+  std::memcpy(p + 2, &v.hi, sizeof v.hi);
+}
+template <class V>
+[[gnu::always_inline]] inline V make(double a, double b, double c, double d) {
+  if constexpr (sizeof(V) == sizeof(V4) && !std::is_class_v<V>) {
+    return V{a, b, c, d};
+  } else {
+    return V{V2{a, b}, V2{c, d}};
+  }
+}
+template <class V>
+[[gnu::always_inline]] inline V splat(double x) {
+  return make<V>(x, x, x, x);
+}
+template <class V>
+[[gnu::always_inline]] inline V splatAt(const double* p) {
+  return splat<V>(*p);
+}
+template <class V>
+[[gnu::always_inline]] inline V add(V a, V b) {
+  return a + b;
+}
+template <class V>
+[[gnu::always_inline]] inline V sub(V a, V b) {
+  return a - b;
+}
+template <class V>
+[[gnu::always_inline]] inline V mul(V a, V b) {
+  return a * b;
+}
+template <class V>
+[[gnu::always_inline]] inline V fmadd(V a, V b, V c) {
+  return a * b + c;
+}
+template <class V>
+[[gnu::always_inline]] inline V fnmadd(V a, V b, V c) {
+  return c - a * b;
+}
+[[gnu::always_inline]] inline double fmadd(double a, double b, double c) {
+  return a * b + c;
+}
+
+inline constexpr double TWO_POW_51 = 2251799813685248.0;
+
+// Zeros below an operand's copy, read by the lanes whose index falls below 0, and room for
+// zeros above it.
+inline constexpr int PAD = 8;
+inline constexpr int COPY_SLOTS = MONTGOMERY_SLOTS + 2 * PAD;
+// Product columns, in blocks of eight.
+inline constexpr int COLUMN_SLOTS = 2 * MONTGOMERY_SLOTS + 8;
+
+inline int atLeast(int v, int low) {
+  return v < low ? low : v;
+}
+inline int atMost(int v, int high) {
+  return v > high ? high : v;
+}
+
+template <class V>
+[[gnu::always_inline]] inline V roundToInteger(V v, V reciprocal, V shift) {
+  return sub(fmadd(v, reciprocal, shift), shift);
+}
+
+// copy[PAD + j] = factor * v[j] for j < limbs, zeros in the PAD slots below and in at least
+// PAD slots above. Written out in registers: as loops of slots the compiler would call memset
+// and memcpy, whose start costs more than these few slots.
+template <class V>
+[[gnu::always_inline]] inline void paddedCopy(const double* v, int limbs, double factor,
+                                              double* copy) {
+  const V zero = V{};
+  const V factors = splat<V>(factor);
+  store(copy, zero);
+  store(copy + 4, zero);
+  // v is 0 above its limbs up to the next multiple of four.
+  int j = 0;
+  for (; j < limbs; j += 4) {
+    store(copy + PAD + j, mul(factors, load<V>(v + j)));
+  }
+  store(copy + PAD + j, zero);
+  store(copy + PAD + j + 4, zero);
+}
+
+// lower += sum of x[i] y[k-i .. k-i+3] and upper += sum of x[i] y[k+4-i .. k+7-i] for
+// i = low..high: two blocks of four columns at once, each row's x[i] splatted once, the rows
+// going round SETS partial sums per block so that SETS additions per block are in flight.
+template <class V, int SETS>
+[[gnu::always_inline]] inline void rowsIntoPair(const double* x, const double* y, int k, int low,
+                                                int high, V& lower, V& upper) {
+  V lo[SETS] = {};
+  V up[SETS] = {};
+  int i = low;
+  for (; i + SETS - 1 <= high; i += SETS) {
+    for (int s = 0; s < SETS; ++s) {
+      const V xs = splatAt<V>(x + i + s);
+      lo[s] = fmadd(xs, load<V>(y + k - i - s), lo[s]);
+      up[s] = fmadd(xs, load<V>(y + k + 4 - i - s), up[s]);
+    }
+  }
+  for (; i <= high; ++i) {
+    const V xi = splatAt<V>(x + i);
+    lo[0] = fmadd(xi, load<V>(y + k - i), lo[0]);
+    up[0] = fmadd(xi, load<V>(y + k + 4 - i), up[0]);
+  }
+  for (int s = 1; s < SETS; ++s) {
+    lo[0] = add(lo[0], lo[s]);
+    up[0] = add(up[0], up[s]);
+  }
+  lower = add(lower, lo[0]);
+  upper = add(upper, up[0]);
+}
+
+// sum += sum of x[i] y[k-i .. k-i+3] for i = low..high, in four partial sums.
+template <class V>
+[[gnu::always_inline]] inline void rowsInto(const double* x, const double* y, int k, int low,
+                                            int high, V& sum) {
+  V part[4] = {};
+  int i = low;
+  for (; i + 3 <= high; i += 4) {
+    for (int s = 0; s < 4; ++s)
+      part[s] = fmadd(splatAt<V>(x + i + s), load<V>(y + k - i - s), part[s]);
+  }
+  for (; i <= high; ++i) part[0] = fmadd(splatAt<V>(x + i), load<V>(y + k - i), part[0]);
+  sum = add(sum, add(add(part[0], part[1]), add(part[2], part[3])));
+}
+
+// Columns 0 .. 2L-2 of a x b into t (and zeros up to the next multiple of eight): blocks k and
+// k + 4 together over the rows either needs; a row outside one block's range reads zeros from
+// the padded copy of b.
+template <class V, int SETS>
+[[gnu::always_inline]] inline void productColumns(const double* a, const double* bCopy, int limbs,
+                                                  double* t) {
+  const double* const b = bCopy + PAD;
+  for (int k = 0; k < 2 * limbs - 1; k += 8) {
+    V lower = {};
+    V upper = {};
+    rowsIntoPair<V, SETS>(a, b, k, atLeast(k - limbs + 1, 0), atMost(k + 7, limbs - 1), lower,
+                          upper);
+    store(t + k, lower);
+    store(t + k + 4, upper);
+  }
+}
+
+// The diagonal of block k of a square: rows h = k/2 and h + 1, which meet the block's columns
+// on and above the diagonal: a_h [a_h, 2a_(h+1), 2a_(h+2), 2a_(h+3)] and
+// a_(h+1) [0, 0, a_(h+1), 2a_(h+2)].
+template <class V>
+[[gnu::always_inline]] inline V diagonalRows(const double* a, const double* twice, int k, V acc) {
+  const int h = k / 2;
+  const V ah = splatAt<V>(a + h);
+  const V ah1 = splatAt<V>(a + h + 1);
+  const V first = make<V>(a[h], twice[h + 1], twice[h + 2], twice[h + 3]);
+  const V second = make<V>(0, 0, a[h + 1], twice[h + 2]);
+  acc = fmadd(ah, first, acc);
+  return fmadd(ah1, second, acc);
+}
+
+// Columns 0 .. 2L-2 of a^2: each cross product a_i a_j (i < j) once, from the doubled copy,
+// then the diagonal; a is read up to three slots above its limbs, which are 0. Rows up to k/2 - 1
+// lie below the diagonal in every column of block k, and rows up to k/2 + 1 in every column of
+// block k + 4.
+template <class V, int SETS>
+[[gnu::always_inline]] inline void squareColumns(const double* a, const double* twiceCopy,
+                                                 int limbs, double* t) {
+  const double* const twice = twiceCopy + PAD;
+  for (int k = 0; k < 2 * limbs - 1; k += 8) {
+    const int low = atLeast(k - limbs + 1, 0);
+    const int shared = k / 2 - 1;
+    V lower = {};
+    V upper = {};
+    rowsIntoPair<V, SETS>(a, twice, k, low, shared, lower, upper);
+    // Rows k/2 and k/2 + 1 are still below the diagonal for block k + 4 (a row below the
+    // block's own range reads zeros above the copy's limbs).
+    for (int r = atLeast(shared + 1, low); r <= shared + 2; ++r) {
+      upper = fmadd(splatAt<V>(a + r), load<V>(twice + k + 4 - r), upper);
+    }
+    store(t + k, diagonalRows<V>(a, twice, k, lower));
+    store(t + k + 4, diagonalRows<V>(a, twice, k + 4, upper));
+  }
+}
+
+// One round of the upper columns' carries: reads the columns at from[PAD + i] (from[PAD - 1] is
+// 0), splits each into a balanced limb and a carry for the column above, writes to[i].
+template <class V>
+struct CarryRound {
+  V reciprocals;
+  V bases;
+  V shift;
+  int limbs;
+
+  [[gnu::always_inline]] inline void apply(const double* from, double* to) const {
+    for (int i = 0; i <= limbs; i += 4) {
+      const V v = load<V>(from + PAD + i);
+      PRIMI_ASSERT(std::fabs(from[PAD + i]) < TWO_POW_51);
+      const V up = roundToInteger<V>(v, reciprocals, shift);
+      const V below = roundToInteger<V>(load<V>(from + PAD + i - 1), reciprocals, shift);
+      store(to + i, add(fnmadd(up, bases, v), below));
+    }
+  }
+};
+
+// The reduction of the columns t and the carries of the result, into out.
+template <class V, int SETS>
+[[gnu::always_inline]] inline void reduceColumns(const MontgomeryModulus& mod, double* t,
+                                                 double* out) {
+  const int limbs = mod.limbs;
+  const double base = mod.base;
+  const double reciprocal = mod.reciprocal;
+  const double* const m = mod.multiple.data();
+  alignas(32) double q[MONTGOMERY_SLOTS];
+  // raw[PAD + c] is column L + c of the result; raw[PAD - 1] is read as 0 by the carry rounds.
+  alignas(32) double raw[COPY_SLOTS];
+  alignas(32) double next[COPY_SLOTS];
+  // Slot PAD - 1 of both is read as the column below column L; the slots from column 2L up are
+  // read as zeros by the first carry round.
+  const V zero = V{};
+  store(raw + 4, zero);
+  store(next + 4, zero);
+  const int high4 = PAD + (limbs & ~3);
+  store(raw + high4, zero);
+  store(raw + high4 + 4, zero);
+
+  const V shift = splat<V>(ROUNDING_SHIFT);
+  // Columns 0 .. L-1 make the quotient digits, one after the other. Each column's rows of the
+  // digits from four columns back and more are summed as vectors, off the chain; the four
+  // newest digits, held in registers, are added one by one, the newest last; then the carry:
+  // with y = carry + 1.5 x 2^52 the column plus the carry is (column - 1.5 x 2^52) + y, and
+  // one FMA rounds it over B into the next y. Every column is below 2^51, so column - 1.5 x 2^52
+  // and every partial sum stay below 2^53 in size and exact.
+  double shiftedCarry = ROUNDING_SHIFT;
+  double p0 = 0, p1 = 0, p2 = 0, p3 = 0;  // q(k-4) .. q(k-1); 0 below column 0
+  const double m2 = m[2], m3 = m[3], m4 = m[4], m5 = m[5], m6 = m[6], m7 = m[7];
+  int k = 0;
+  for (; k < limbs; k += 4) {
+    V sum = load<V>(t + k);
+    rowsInto<V>(q, m, k, 0, k - 5, sum);
+    alignas(32) double column[4];
+    store(column, sub(sum, shift));
+    double c0 = fmadd(p2, m2, fmadd(p1, m3, fmadd(p0, m4, column[0])));
+    double c1 = fmadd(p3, m2, fmadd(p2, m3, fmadd(p1, m4, fmadd(p0, m5, column[1]))));
+    double c2 = fmadd(p3, m3, fmadd(p2, m4, fmadd(p1, m5, fmadd(p0, m6, column[2]))));
+    double c3 = fmadd(p3, m4, fmadd(p2, m5, fmadd(p1, m6, fmadd(p0, m7, column[3]))));
+    // The column plus the carry, its quotient digit, the next carry.
+    const auto digit = [&](double shifted, double& digitOut) {
+      PRIMI_ASSERT(std::fabs(shifted + ROUNDING_SHIFT) < TWO_POW_51);
+      const double v = shifted + shiftedCarry;
+      shiftedCarry = fmadd(v, reciprocal, ROUNDING_SHIFT);
+      digitOut = fmadd(-(shiftedCarry - ROUNDING_SHIFT), base, v);
+    };
+    digit(c0, p0);
+    if (k + 1 < limbs) {
+      digit(c1, p1);
+    } else {
+      raw[PAD + k + 1 - limbs] = c1 + ROUNDING_SHIFT;
+    }
+    // Within the block q(k) reaches columns k + 2 and k + 3, and q(k+1) column k + 3.
+    c2 = fmadd(p0, m2, c2);
+    if (k + 2 < limbs) {
+      digit(c2, p2);
+    } else {
+      raw[PAD + k + 2 - limbs] = c2 + ROUNDING_SHIFT;
+    }
+    c3 = fmadd(p0, m3, c3);
+    if (k + 1 < limbs) c3 = fmadd(p1, m2, c3);
+    if (k + 3 < limbs) {
+      digit(c3, p3);
+    } else {
+      raw[PAD + k + 3 - limbs] = c3 + ROUNDING_SHIFT;
+    }
+    q[k] = p0;
+    q[k + 1] = p1;
+    q[k + 2] = p2;
+    q[k + 3] = p3;
+  }
+  // The pairs of blocks below read columns up to 2L + 6, all zero.
+  store(t + 2 * limbs - 1, zero);
+  store(t + 2 * limbs + 3, zero);
+  // Columns L .. 2L-1: every digit's row, as vectors, two blocks at once (a row below the
+  // upper block's range reads the zeros above M's limbs).
+  for (; k < 2 * limbs; k += 8) {
+    V lower = load<V>(t + k);
+    V upper = load<V>(t + k + 4);
+    rowsIntoPair<V, SETS>(q, m, k, k - limbs + 1, limbs - 1, lower, upper);
+    store(raw + PAD + k - limbs, lower);
+    store(raw + PAD + k + 4 - limbs, upper);
+  }
+  raw[PAD] += shiftedCarry - ROUNDING_SHIFT;
+
+  // The carries of columns L .. 2L-1 in two rounds, as in montgomery.cpp; the second writes
+  // the result's limbs straight into out (which may be an operand: both are read by now), and
+  // leaves slot L at 0.
+  const CarryRound<V> round{splat<V>(reciprocal), splat<V>(base), shift, limbs};
+  round.apply(raw, next + PAD);
+  round.apply(next, out);
+  PRIMI_ASSERT(out[limbs] == 0);
+  // The slots just above the limbs are read as zeros by the next product.
+  store(out + limbs, zero);
+}
+
+// out = a x b / R: see montgomery.cpp. SETS partial sums per block of four columns: as many as
+// keep the multiply-adds busy without running out of registers.
+template <class V, int SETS>
+[[gnu::always_inline]] inline void multiply(const MontgomeryModulus& mod, const double* a,
+                                            const double* b, double* out) {
+  alignas(32) double bCopy[COPY_SLOTS];
+  alignas(32) double t[COLUMN_SLOTS];
+  paddedCopy<V>(b, mod.limbs, 1, bCopy);
+  productColumns<V, SETS>(a, bCopy, mod.limbs, t);
+  reduceColumns<V, SETS>(mod, t, out);
+}
+
+// out = a^2 / R, each cross product once, doubled.
+template <class V, int SETS>
+[[gnu::always_inline]] inline void square(const MontgomeryModulus& mod, const double* a,
+                                          double* out) {
+  alignas(32) double twiceCopy[COPY_SLOTS];
+  alignas(32) double t[COLUMN_SLOTS];
+  paddedCopy<V>(a, mod.limbs, 2, twiceCopy);
+  squareColumns<V, SETS>(a, twiceCopy, mod.limbs, t);
+  reduceColumns<V, SETS>(mod, t, out);
+}
+
+}  // namespace primi::montgomery_kernel
