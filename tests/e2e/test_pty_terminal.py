@@ -65,8 +65,9 @@ class NarrowWindows(Base):
                      "the cursor on character %d" % cursor)
         self.assertEqual(s.screen.errors, [])
 
-    def test_editing_in_60_and_40_columns(self):
-        for cols in (60, 40):
+    def test_editing_in_narrow_windows(self):
+        # 25 columns: the prompt alone is wider than the window.
+        for cols in (60, 40, 25):
             with self.subTest(cols=cols):
                 s = self.start(Session([pty.BINARY], cols=cols))
                 s.expect(N_PROMPT.encode())
