@@ -1,15 +1,18 @@
-// Microbenchmarks of the probable-prime test: one exponentiation witness^d mod N, and the
-// verdict on a composite (one witness trial) and on a prime (all 25 trials), at the digit counts
-// of the comparison. Candidates are found with GMP and prepared by the program's set-up pass;
-// each is checked once before it is timed.
+// Microbenchmarks of the probable-prime test, side by side with GMP in one run, at the digit
+// counts of the comparison: one exponentiation witness^d mod N on each dispatch path and by
+// mpz_powm; the verdict on a composite (one witness trial) and on a prime (all 25 trials) on each
+// path and by the same strong-probable-prime test on GMP (mpz_powm, then the squarings, the same
+// witnesses); and the set-up pass, whole and its exponent part. Candidates are found with GMP and
+// prepared by the program's set-up pass; each result is checked once before it is timed.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <memory>
 #include <string>
 
 #include "candidate_setup.hpp"
+#include "limbs/montgomery.hpp"
 #include "limits.hpp"
+#include "primetest/exponent.hpp"
 #include "primetest/exponentiate.hpp"
 #include "primetest/verdict.hpp"
 #include "primetest/witnesses.hpp"
@@ -42,96 +45,233 @@ primi::CandidateVerdict judge(primi::LargeSearchState& search) {
   return primi::testCandidate(search.test, search.limbs);
 }
 
+// Selects the path, or skips the benchmark on a processor without it.
+bool takePath(benchmark::State& state, primi::LargeSearchState& search, primi::KernelPath path) {
+  if (path != primi::KernelPath::Portable && primi::bestKernelPath() != path) {
+    state.SkipWithError("this processor lacks the path");
+    return false;
+  }
+  search.test.montgomery.path = path;
+  return true;
+}
+
 void reportSize(benchmark::State& state, const primi::LargeSearchState& search) {
   state.counters["limbs"] = search.limbs.candidate.top + 1;
   state.counters["width"] = search.limbs.limbWidth;
   state.counters["squarings"] = search.test.exponentBits.top;
 }
 
-void exponentiateWitness(benchmark::State& state, int digits) {
-  gmp_randclass random(gmp_randinit_default);
-  random.seed(static_cast<unsigned long>(digits));
-  const mpz_class n = primeOfDigits(random, digits);
-  auto search = std::make_unique<primi::LargeSearchState>();
-  setUpCandidate(*search, n.get_str());
-
-  powerOfFirstWitness(*search);
+mpz_class oddPartOf(const mpz_class& n) {
   mpz_class d = n - 1;
   mpz_fdiv_q_2exp(d.get_mpz_t(), d.get_mpz_t(), mpz_scan1(d.get_mpz_t(), 0));
+  return d;
+}
+
+// The strong-probable-prime test on GMP with the witnesses the set-up pass drew: the first
+// failing witness ends it. Returns how many witnesses passed.
+int gmpWitnessesPassed(const primi::LargeSearchState& search, const mpz_class& n,
+                       const mpz_class& d, int twoExponent) {
+  const mpz_class nMinusOne = n - 1;
+  mpz_class x;
+  for (int i = 1; i <= primi::WITNESS_COUNT; ++i) {
+    const mpz_class witness = static_cast<unsigned long>(search.test.witnesses[i]);
+    mpz_powm(x.get_mpz_t(), witness.get_mpz_t(), d.get_mpz_t(), n.get_mpz_t());
+    bool passes = x == 1 || x == nMinusOne || x == 0;  // 0: a witness that is a multiple of N
+    for (int r = 1; r <= twoExponent && !passes; ++r) {
+      mpz_mul(x.get_mpz_t(), x.get_mpz_t(), x.get_mpz_t());
+      mpz_mod(x.get_mpz_t(), x.get_mpz_t(), n.get_mpz_t());
+      passes = x == nMinusOne;
+    }
+    if (!passes) return i - 1;
+  }
+  return primi::WITNESS_COUNT;
+}
+
+struct Prime {
+  std::unique_ptr<primi::LargeSearchState> search = std::make_unique<primi::LargeSearchState>();
+  mpz_class n;
+  mpz_class d;
+};
+
+Prime primeCase(int digits) {
+  gmp_randclass random(gmp_randinit_default);
+  random.seed(static_cast<unsigned long>(digits));
+  Prime p;
+  p.n = primeOfDigits(random, digits);
+  setUpCandidate(*p.search, p.n.get_str());
+  p.d = oddPartOf(p.n);
+  return p;
+}
+
+void exponentiateWitness(benchmark::State& state, int digits, primi::KernelPath path) {
+  Prime p = primeCase(digits);
+  primi::LargeSearchState& search = *p.search;
+  if (!takePath(state, search, path)) return;
+  powerOfFirstWitness(search);
   mpz_class expected;
-  const mpz_class witness = static_cast<unsigned long>(search->test.witnesses[1]);
-  mpz_powm(expected.get_mpz_t(), witness.get_mpz_t(), d.get_mpz_t(), n.get_mpz_t());
-  const mpz_class x = primi::test::limbsToMpz(search->test.accumulator, search->limbs.candidate.top,
-                                              search->limbs.limbBase);
-  if (x % n != expected) {
+  const mpz_class witness = static_cast<unsigned long>(search.test.witnesses[1]);
+  mpz_powm(expected.get_mpz_t(), witness.get_mpz_t(), p.d.get_mpz_t(), p.n.get_mpz_t());
+  const mpz_class x = primi::test::limbsToMpz(search.test.accumulator, search.limbs.candidate.top,
+                                              search.limbs.limbBase);
+  if (x % p.n != expected) {
     state.SkipWithError("witness^d differs from GMP's");
     return;
   }
-
   for (auto _ : state) {
-    clearAccumulator(*search);
-    powerOfFirstWitness(*search);
+    clearAccumulator(search);
+    powerOfFirstWitness(search);
     benchmark::ClobberMemory();
   }
-  reportSize(state, *search);
+  reportSize(state, search);
 }
 
-// Judges a composite that fails at its first witness, as nearly every composite does.
-void judgeComposite(benchmark::State& state, int digits) {
+void gmpPower(benchmark::State& state, int digits) {
+  const Prime p = primeCase(digits);
+  const mpz_class witness = static_cast<unsigned long>(p.search->test.witnesses[1]);
+  mpz_class x;
+  for (auto _ : state) {
+    mpz_powm(x.get_mpz_t(), witness.get_mpz_t(), p.d.get_mpz_t(), p.n.get_mpz_t());
+    benchmark::DoNotOptimize(x.get_mpz_t());
+  }
+}
+
+// A composite that fails at its first witness, as nearly every composite does.
+struct Composite {
+  std::unique_ptr<primi::LargeSearchState> search = std::make_unique<primi::LargeSearchState>();
+  mpz_class n;
+  bool found = false;
+};
+
+Composite compositeCase(int digits) {
   gmp_randclass random(gmp_randinit_default);
   random.seed(static_cast<unsigned long>(digits));
-  auto search = std::make_unique<primi::LargeSearchState>();
-  bool found = false;
-  for (int draw = 0; draw < COMPOSITE_DRAWS && !found; ++draw) {
-    setUpCandidate(*search, compositeOfDigits(random, digits).get_str());
-    found = judge(*search) == primi::CandidateVerdict::Composite && search->test.witnessIndex == 1;
+  Composite c;
+  for (int draw = 0; draw < COMPOSITE_DRAWS && !c.found; ++draw) {
+    c.n = compositeOfDigits(random, digits);
+    setUpCandidate(*c.search, c.n.get_str());
+    c.found =
+        judge(*c.search) == primi::CandidateVerdict::Composite && c.search->test.witnessIndex == 1;
   }
-  if (!found) {
+  return c;
+}
+
+void judgeComposite(benchmark::State& state, int digits, primi::KernelPath path) {
+  Composite c = compositeCase(digits);
+  if (!c.found) {
     state.SkipWithError("no composite failed at its first witness");
     return;
   }
-
-  for (auto _ : state) {
-    clearAccumulator(*search);
-    benchmark::DoNotOptimize(judge(*search));
+  if (!takePath(state, *c.search, path)) return;
+  if (judge(*c.search) != primi::CandidateVerdict::Composite || c.search->test.witnessIndex != 1) {
+    state.SkipWithError("the path judged the composite otherwise");
+    return;
   }
-  reportSize(state, *search);
+  for (auto _ : state) {
+    clearAccumulator(*c.search);
+    benchmark::DoNotOptimize(judge(*c.search));
+  }
+  reportSize(state, *c.search);
 }
 
-// Judges a prime: all 25 witnesses pass.
-void judgePrime(benchmark::State& state, int digits) {
-  gmp_randclass random(gmp_randinit_default);
-  random.seed(static_cast<unsigned long>(digits));
-  auto search = std::make_unique<primi::LargeSearchState>();
-  setUpCandidate(*search, primeOfDigits(random, digits).get_str());
-  if (judge(*search) != primi::CandidateVerdict::ProbablePrime ||
-      search->test.witnessIndex != primi::WITNESS_COUNT) {
+void gmpComposite(benchmark::State& state, int digits) {
+  const Composite c = compositeCase(digits);
+  const mpz_class d = oddPartOf(c.n);
+  const int s = c.search->test.twoExponent;
+  if (!c.found || gmpWitnessesPassed(*c.search, c.n, d, s) != 0) {
+    state.SkipWithError("no composite failed at its first witness");
+    return;
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(gmpWitnessesPassed(*c.search, c.n, d, s));
+}
+
+void judgePrime(benchmark::State& state, int digits, primi::KernelPath path) {
+  Prime p = primeCase(digits);
+  primi::LargeSearchState& search = *p.search;
+  if (!takePath(state, search, path)) return;
+  if (judge(search) != primi::CandidateVerdict::ProbablePrime ||
+      search.test.witnessIndex != primi::WITNESS_COUNT) {
     state.SkipWithError("a prime was not judged a probable prime");
     return;
   }
-
   for (auto _ : state) {
-    clearAccumulator(*search);
-    benchmark::DoNotOptimize(judge(*search));
+    clearAccumulator(search);
+    benchmark::DoNotOptimize(judge(search));
   }
-  reportSize(state, *search);
+  reportSize(state, search);
+}
+
+void gmpPrime(benchmark::State& state, int digits) {
+  const Prime p = primeCase(digits);
+  const int s = p.search->test.twoExponent;
+  if (gmpWitnessesPassed(*p.search, p.n, p.d, s) != primi::WITNESS_COUNT) {
+    state.SkipWithError("a prime was not judged a probable prime");
+    return;
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(gmpWitnessesPassed(*p.search, p.n, p.d, s));
+}
+
+// The set-up pass of a candidate, whole (text to limbs, witnesses, N - 1 = 2^s d and d's bits,
+// the Montgomery constants), and prepareExponent alone.
+void setUpPass(benchmark::State& state, int digits) {
+  Prime p = primeCase(digits);
+  const std::string text = p.n.get_str();
+  for (auto _ : state) {
+    setUpCandidate(*p.search, text);
+    benchmark::ClobberMemory();
+  }
+  reportSize(state, *p.search);
+}
+
+void exponentPart(benchmark::State& state, int digits) {
+  Prime p = primeCase(digits);
+  primi::LargeSearchState& search = *p.search;
+  if (mpz_class(primi::test::limbsToMpz(search.test.oddPart, search.limbs.limbBase)) != p.d) {
+    state.SkipWithError("d differs from GMP's");
+    return;
+  }
+  for (auto _ : state) {
+    primi::prepareExponent(search.test, search.limbs);
+    benchmark::ClobberMemory();
+  }
+  reportSize(state, search);
+}
+
+void registerAt(int digits) {
+  const std::string size = "/digits:" + std::to_string(digits);
+  const auto add = [&](const std::string& name, auto... args) {
+    return benchmark::RegisterBenchmark((name + size).c_str(), args..., digits)
+        ->Unit(benchmark::kMicrosecond);
+  };
+  using primi::KernelPath;
+  benchmark::RegisterBenchmark(("exponentiate_portable" + size).c_str(), exponentiateWitness,
+                               digits, KernelPath::Portable)
+      ->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark(("exponentiate_avx2fma" + size).c_str(), exponentiateWitness, digits,
+                               KernelPath::Avx2Fma)
+      ->Unit(benchmark::kMicrosecond);
+  add("exponentiate_mpz_powm", gmpPower);
+  benchmark::RegisterBenchmark(("testCandidate_composite_portable" + size).c_str(), judgeComposite,
+                               digits, KernelPath::Portable)
+      ->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark(("testCandidate_composite_avx2fma" + size).c_str(), judgeComposite,
+                               digits, KernelPath::Avx2Fma)
+      ->Unit(benchmark::kMicrosecond);
+  add("testCandidate_composite_gmp", gmpComposite);
+  benchmark::RegisterBenchmark(("testCandidate_prime_portable" + size).c_str(), judgePrime, digits,
+                               KernelPath::Portable)
+      ->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark(("testCandidate_prime_avx2fma" + size).c_str(), judgePrime, digits,
+                               KernelPath::Avx2Fma)
+      ->Unit(benchmark::kMicrosecond);
+  add("testCandidate_prime_gmp", gmpPrime);
+  add("setUpPass", setUpPass);
+  add("prepareExponent", exponentPart);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  for (int digits : DIGIT_COUNTS) {
-    const std::string size = "/digits:" + std::to_string(digits);
-    benchmark::RegisterBenchmark(("exponentiate" + size).c_str(), exponentiateWitness, digits)
-        ->Unit(benchmark::kMicrosecond);
-  }
-  for (int digits : DIGIT_COUNTS) {
-    const std::string size = "/digits:" + std::to_string(digits);
-    benchmark::RegisterBenchmark(("testCandidate_composite" + size).c_str(), judgeComposite, digits)
-        ->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark(("testCandidate_prime" + size).c_str(), judgePrime, digits)
-        ->Unit(benchmark::kMillisecond);
-  }
+  for (int digits : DIGIT_COUNTS) registerAt(digits);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

@@ -1,50 +1,76 @@
 // Split of N - 1 into 2^s * d, and the listing of d's bits for the exponentiation.
 #include "primetest/exponent.hpp"
 
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 
 #include "checks.hpp"
+#include "limbs/exact_quotient.hpp"
 #include "limits.hpp"
 
 namespace primi {
 
 namespace {
 
+// 32-bit words for the binary form of a number of up to 251 digits (834 bits).
+constexpr int BINARY_WORDS = 32;
+using BinaryWords = std::array<std::uint32_t, BINARY_WORDS>;
+
+// floor(x / 2) of an integer 0 <= x < 2^52: x / 2 is exact and lies on a whole or a half, so
+// x / 2 - 1/4 is never half way between two integers and rounds to the floor. No call of floor,
+// which plain x86-64 makes a library call.
+double halfFloor(double x) {
+  return nearestInteger(x * 0.5 - 0.25);
+}
+
 // Halves v in place, limb by limb from its top; returns the bit shifted out.
 double halveLimbs(DecimalLimbs& v, double limbBase) {
   double rem = 0;
   for (int i = v.top; i >= 0; --i) {
     const double x = rem * limbBase + v[i];  // below 2 * limbBase
-    v[i] = std::floor(x / 2);
+    v[i] = halfFloor(x);
     rem = x - 2 * v[i];
   }
   return rem;
 }
 
 bool isOdd(double value) {
-  return value - 2 * std::floor(value / 2) == 1;
+  return value - 2 * halfFloor(value) == 1;
 }
 
-// Exact floor(log2 N) of a number of at least one limb with a non-zero top limb. A logarithm of
-// the number's double value can come out one too low next to a power of two, and the halving
-// loop it bounds would then stop short; so the bits are counted, 16 at a time.
-int exactFloorLog2(const DecimalLimbs& n, double limbBase) {
-  constexpr double CHUNK = 65536;  // 2^16: rem * limbBase + limb stays far below 2^53
-  DecimalLimbs rest = n;
-  int log2 = 0;
-  while (rest.top > 0 || rest[0] >= CHUNK) {
-    double rem = 0;
-    for (int i = rest.top; i >= 0; --i) {
-      const double x = rem * limbBase + rest[i];
-      rest[i] = std::floor(x / CHUNK);
-      rem = x - CHUNK * rest[i];
+// v in binary, 32 bits a word, lowest first, by Horner's rule from its top limb: each step
+// multiplies the words by the limb base (below 2^24) and adds a limb, so every word times the
+// base plus the carry stays below 2^56 and the carry out of the top word below 2^24. Returns
+// the number of words, the top one non-zero (0 words for the value 0).
+int binaryWordsOf(const DecimalLimbs& v, double limbBase, BinaryWords& words) {
+  const auto base = static_cast<std::uint64_t>(limbBase);
+  int count = 0;
+  for (int i = v.top; i >= 0; --i) {
+    auto carry = static_cast<std::uint64_t>(v[i]);
+    for (int w = 0; w < count; ++w) {
+      const std::uint64_t t = words[static_cast<std::size_t>(w)] * base + carry;
+      words[static_cast<std::size_t>(w)] = static_cast<std::uint32_t>(t);
+      carry = t >> 32;
     }
-    while (rest.top > 0 && rest[rest.top] == 0) --rest.top;
-    log2 += 16;
+    if (carry != 0) {
+      PRIMI_ASSERT(count < BINARY_WORDS);
+      words[static_cast<std::size_t>(count++)] = static_cast<std::uint32_t>(carry);
+    }
   }
-  PRIMI_ASSERT(rest[0] >= 1);
-  for (double v = rest[0]; v >= 2; v = std::floor(v / 2)) ++log2;
-  return log2;
+  return count;
+}
+
+// Exact floor(log2 N) of a number with a non-zero top limb. A logarithm of the number's double
+// value can come out one too low next to a power of two, and the halving loop it bounds would
+// then stop short; the binary form counts the bits.
+int exactFloorLog2(const DecimalLimbs& n, double limbBase) {
+  BinaryWords words{};
+  const int count = binaryWordsOf(n, limbBase, words);
+  PRIMI_ASSERT(count >= 1);
+  return 32 * (count - 1) + std::bit_width(words[static_cast<std::size_t>(count - 1)]) - 1;
 }
 
 }  // namespace
@@ -86,30 +112,17 @@ void listExponentBits(ExponentBits& exponentBits, const DecimalLimbs& oddPart, i
                       double limbBase) {
   const int bound = estimateTopBit(oddPart, limbWidth, limbBase);
   PRIMI_ASSERT(bound >= 0 && bound < EXPONENT_BIT_SLOTS);
-  // Lowest bit first, 16 at a time: each pass divides a copy of d by 2^16 (every x below
-  // 2^16 x limbBase, far below 2^53, and the quotients by a power of two exact) and its
-  // remainder holds the next 16 bits. One pass over the limbs per 16 bits instead of per bit.
-  constexpr int CHUNK_BITS = 16;
-  constexpr double CHUNK = 65536;
-  DecimalLimbs rest = oddPart;
-  for (int j = 0; j <= bound; j += CHUNK_BITS) {
-    double rem = 0;
-    for (int i = rest.top; i >= 0; --i) {
-      const double x = rem * limbBase + rest[i];
-      rest[i] = std::floor(x / CHUNK);
-      rem = x - CHUNK * rest[i];
-    }
-    const auto chunk = static_cast<unsigned>(rem);
-    for (int b = 0; b < CHUNK_BITS; ++b) {
-      const double bit = (chunk >> b) & 1U;
-      if (j + b <= bound) {
-        exponentBits[j + b] = bit;
-      } else {
-        PRIMI_ASSERT(bit == 0);  // d is below 2^(bound + 1)
-      }
-    }
+  // Lowest bit first, out of d's binary form (Horner's rule over its limbs, some 36 x 27 word
+  // steps at 250 digits) instead of one halving pass over the limbs per bit.
+  BinaryWords words{};
+  binaryWordsOf(oddPart, limbBase, words);
+  for (int j = 0; j <= bound; ++j) {
+    exponentBits[j] = (words[static_cast<std::size_t>(j / 32)] >> (j % 32)) & 1U;
   }
-  for (int i = 0; i <= rest.top; ++i) PRIMI_ASSERT(rest[i] == 0);
+  // d is below 2^(bound + 1).
+  for (int j = bound + 1; j < 32 * BINARY_WORDS; ++j) {
+    PRIMI_ASSERT(((words[static_cast<std::size_t>(j / 32)] >> (j % 32)) & 1U) == 0);
+  }
 
   // An estimate one too high lists a 0 as the top bit.
   exponentBits.top = exponentBits[bound] == 0 ? bound - 1 : bound;
