@@ -106,8 +106,9 @@ struct CandidateRun {
 };
 constexpr int MAX_RUN_LENGTH = 64;
 
-// Runs per worker in the ring: a run holding a prime can cost far more than its neighbours.
-constexpr std::size_t RUN_SLOTS_PER_WORKER = 64;
+// Runs per worker in the ring: a run holding a prime can cost far more than its neighbours, but
+// every run ahead of the last line is work thrown away.
+constexpr std::size_t RUN_SLOTS_PER_WORKER = 8;
 
 // About 2^15 divisions per run. A prime near n costs the pi(sqrt(n)), about 2 sqrt(n) / ln(n),
 // primes up to its square root, and one odd number in ln(n) / 2 is prime: so short runs high
@@ -196,32 +197,41 @@ void smallSearch(Console& console, const SmallPrimeTable& table, double candidat
   workers.beginList(ring, slots);
   double nextCandidate = candidateValue;
   std::uint64_t offered = 0;
-  for (std::uint64_t next = 0;; ++next) {
-    for (; offered < next + slots; ++offered) {
-      CandidateRun& run = ring.run(offered % slots);
-      run.first = nextCandidate;
-      run.length = runLength(nextCandidate);
-      nextCandidate += 2 * run.length;
-      PRIMI_ASSERT(nextCandidate < EXACT_INTEGER_LIMIT);
-      const double last = nextCandidate - 2;
-      if (std::floor(std::sqrt(last)) >= static_cast<double>(ring.divisors->bound)) {
-        // More divisors, far up only: every run out with a worker is judged first.
-        for (std::uint64_t out = next; out < offered; ++out) workers.waitJudged(out);
-        ring.divisors = divisorsUpTo(last, ring.divisors, table, extended);
+  std::uint64_t next = 0;  // the oldest run not yet taken back
+  for (;;) {
+    // Every run judged in order is taken back at once and its lines printed; then the ring is
+    // topped up by one run, and this thread waits only when the ring is full.
+    if (next < offered && workers.isJudged(next)) {
+      const CandidateRun& judged = ring.run(next % slots);
+      ++next;
+      for (int k = 0; k < judged.length; ++k) {
+        if ((judged.primes >> k & 1) == 0) continue;
+        listedCount += 1;
+        printPrimeLine(console, listedCount, judged.first + 2 * k);
+        if (listedCount == requestedCount || console.ended()) {
+          workers.endList();
+          return;
+        }
       }
-      workers.offer();
+      continue;
     }
-    workers.waitJudged(next);
-    const CandidateRun& judged = ring.run(next % slots);
-    for (int k = 0; k < judged.length; ++k) {
-      if ((judged.primes >> k & 1) == 0) continue;
-      listedCount += 1;
-      printPrimeLine(console, listedCount, judged.first + 2 * k);
-      if (listedCount == requestedCount || console.ended()) {
-        workers.endList();
-        return;
-      }
+    if (offered == next + slots) {
+      workers.waitJudged(next);
+      continue;
     }
+    CandidateRun& run = ring.run(offered % slots);
+    run.first = nextCandidate;
+    run.length = runLength(nextCandidate);
+    nextCandidate += 2 * run.length;
+    PRIMI_ASSERT(nextCandidate < EXACT_INTEGER_LIMIT);
+    const double last = nextCandidate - 2;
+    if (std::floor(std::sqrt(last)) >= static_cast<double>(ring.divisors->bound)) {
+      // More divisors, far up only: every run out with a worker is judged first.
+      for (std::uint64_t out = next; out < offered; ++out) workers.waitJudged(out);
+      ring.divisors = divisorsUpTo(last, ring.divisors, table, extended);
+    }
+    workers.offer();
+    ++offered;
   }
 }
 
