@@ -196,9 +196,12 @@ RawModeGuard::RawModeGuard(int inFd, int outFd) {
   install(SIGWINCH, other);
 
   saved.guarded = true;
-  // TCSADRAIN rather than TCSAFLUSH: keys typed before the program started are kept.
+  // TCSADRAIN rather than TCSAFLUSH: keys typed before the program started are kept. Started in
+  // the background (primi &), the program stops here on SIGTTOU, as a full-screen program does,
+  // and takes the terminal when it is brought to the foreground; the modes of the shell's
+  // terminal are not changed behind its back.
   saved.rawNow = true;
-  if (!setModes(raw, TCSADRAIN)) {
+  if (tcsetattr(inFd, TCSADRAIN, &raw) != 0) {
     saved.rawNow = false;
     saved.guarded = false;
     return;

@@ -12,10 +12,11 @@ namespace primi {
 // raised again with the handling the process had before, normally the default, so that it ends
 // the process (status 128 + signal to a shell, a core where the signal leaves one). Ctrl-Z puts
 // the terminal back before stopping; SIGCONT sets raw mode again, but only when the process is
-// in the terminal's foreground: modes are never set from the background, where that would stop
-// the process again (SIGTTOU). Signals the process inherited as ignored stay ignored.
-// Destroying the guard puts the terminal back and the earlier signal handling with it. Only one
-// guard at a time.
+// in the terminal's foreground: the handlers never set modes from the background, where that
+// would stop the process again (SIGTTOU); putting the modes back goes through from there. A
+// guard made in the background (primi &) stops on SIGTTOU until the process is brought to the
+// foreground. Signals the process inherited as ignored stay ignored. Destroying the guard puts
+// the terminal back and the earlier signal handling with it. Only one guard at a time.
 class RawModeGuard {
  public:
   // `outFd` receives the "^C" of Ctrl-C.

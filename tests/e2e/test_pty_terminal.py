@@ -221,6 +221,25 @@ class Signals(Base):
                 self.assertEqual(len(modes), 2, text)
                 self.assertModesKept(modes[0], modes[1])
 
+    def test_started_in_the_background_it_waits_for_fg(self):
+        # primi &: the program stops on SIGTTOU before it changes the terminal's modes (wait
+        # gives 128 + SIGTTOU), and fg brings the dialogue.
+        s = self.start(Script('set -m; stty -g; "$0" & wait $!; echo "rc=$?"; stty -g; '
+                              'fg >/dev/null; echo "rc=$?"'))
+        mark = s.expect(b"rc=%d" % (128 + signal.SIGTTOU))
+        s.expect(N_PROMPT.encode(), mark)
+        s.wait_until(s.in_raw_mode, "raw mode in the foreground")
+        s.send(b"7")
+        s.wait_until(lambda: s.screen.lines()[-1] == N_PROMPT + "7", "the answer 7")
+        s.send(b"\r")
+        s.expect(COUNT_PROMPT.encode(), mark)
+        s.send(CTRL_D)
+        text = s.finish()
+        self.assertEqual(re.findall(r"rc=(\d+)", text), [str(128 + signal.SIGTTOU), "0"], text)
+        modes = modes_in(text)
+        self.assertEqual(len(modes), 2, text)
+        self.assertModesKept(modes[0], modes[1])
+
     def test_bg_lets_a_list_run_on(self):
         # The shell waits for a line of ours before it ends the job, so the list has had all
         # the time it needs to show that it runs in the background.
