@@ -184,6 +184,31 @@ class Signals(Base):
         self.assertEqual(re.findall(r"rc=(\d+)", s.text()), ["148", "0"])
         self.assertEqual(s.screen.errors, [])
 
+    def test_ctrl_z_then_fg_redraws_a_long_answer_in_a_narrow_window(self):
+        # Three rows of a 40-column window, the cursor on the second: all of it comes back.
+        s = self.start(Script('set -m; "$0"; echo "rc=$?"; fg >/dev/null; echo "rc=$?"', cols=40))
+        s.expect(N_PROMPT.encode())
+        answer = "1234567890" * 5
+        s.send(answer.encode() + LEFT * 20)
+        rows = rows_of(N_PROMPT + answer, 40)
+        s.wait_until(lambda: s.screen.lines()[-len(rows):] == rows, "the answer")
+        s.send(CTRL_Z)
+        mark = s.expect(b"rc=148")
+        s.expect(answer[-10:].encode(), mark)
+        s.wait_until(lambda: s.screen.lines()[-len(rows):] == rows
+                     and s.screen.lines()[-len(rows) - 1] == "rc=148", "the redrawn answer")
+        row, col = cell_of(len(N_PROMPT) + len(answer) - 20, 40)
+        self.assertEqual((s.screen.row - (len(s.screen.lines()) - len(rows)), s.screen.col),
+                         (row, col))
+        s.send(b"9\r")
+        s.expect(b"cifre di N: 51 ", mark)
+        s.send(CTRL_D)
+        s.wait_exit()
+        self.assertEqual(re.findall(r"rc=(\d+)", s.text()), ["148", "0"])
+        self.assertEqual(s.screen.errors, [])
+        self.assertIn(N_PROMPT + answer[:30] + "9" + answer[30:] + "cifre di N: 51",
+                      "".join(s.screen.lines()))
+
     def test_ctrl_l_clears_and_redraws(self):
         s = self.start(Session([pty.BINARY]))
         s.expect(N_PROMPT.encode())
