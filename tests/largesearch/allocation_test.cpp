@@ -1,5 +1,6 @@
 // The candidate cycle allocates nothing per candidate: a list across a long prime gap costs as
-// many heap allocations as a list whose start is the prime itself.
+// many heap allocations as a list whose start is the prime itself, at every size of the limbs
+// (and on the portable kernels in the portable build).
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -46,7 +47,7 @@ long allocationsOfOneLine(const std::string& start, std::string& listed, int& ca
   Console console(io);
   auto state = std::make_unique<LargeSearchState>();
   std::string text = start;
-  text.reserve(32);
+  text.reserve(260);
   const long before = allocations.load();
   largeSearch(console, *state, text, 1);
   const long made = allocations.load() - before;
@@ -55,19 +56,41 @@ long allocationsOfOneLine(const std::string& start, std::string& listed, int& ca
   return made;
 }
 
+// A start some way below a prime, and the prime: at 16 digits (a gap of 1132 after
+// 1693182318746371), at 100 digits (10^99 + 289) and at 250 digits (10^249 + 1291), where the
+// limbs, the sieve and the Montgomery products are at their largest.
+struct GapCase {
+  std::string start;
+  std::string prime;
+  int candidatesAtLeast;
+};
+
+std::string powerOfTenPlus(int exponent, int addend) {
+  std::string text = "1" + std::string(static_cast<std::size_t>(exponent), '0');
+  const std::string tail = std::to_string(addend);
+  text.replace(text.size() - tail.size(), tail.size(), tail);
+  return text;
+}
+
 TEST(LargeSearchAllocation, NoneForTheCandidatesOfAPrimeGap) {
-  // 1693182318746371 is followed by a gap of 1132: some 450 composites are set up and judged
-  // before the next prime.
   // The table of small primes is made once per run, on its first use: not by these lists.
   smallPrimeTable();
-  std::string listed;
-  int candidates = 0;
-  const long acrossGap = allocationsOfOneLine("1693182318746373", listed, candidates);
-  ASSERT_EQ(listed, "1693182318747503");
-  ASSERT_GT(candidates, 400);
-  const long primeStart = allocationsOfOneLine("1693182318747503", listed, candidates);
-  ASSERT_EQ(candidates, 1);
-  EXPECT_EQ(acrossGap, primeStart);
+  const GapCase cases[] = {
+      {"1693182318746373", "1693182318747503", 400},
+      {powerOfTenPlus(99, 1), powerOfTenPlus(99, 289), 100},
+      {powerOfTenPlus(249, 1), powerOfTenPlus(249, 1291), 500},
+  };
+  for (const GapCase& c : cases) {
+    SCOPED_TRACE(c.prime);
+    std::string listed;
+    int candidates = 0;
+    const long acrossGap = allocationsOfOneLine(c.start, listed, candidates);
+    ASSERT_EQ(listed, c.prime);
+    ASSERT_GT(candidates, c.candidatesAtLeast);
+    const long primeStart = allocationsOfOneLine(c.prime, listed, candidates);
+    ASSERT_EQ(candidates, 1);
+    EXPECT_EQ(acrossGap, primeStart);
+  }
 }
 
 TEST(LargeSearchAllocation, NoneForTheCandidatesOfAPrimeGapWithWorkers) {
