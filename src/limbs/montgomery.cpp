@@ -4,11 +4,11 @@
 // conversions make limbs in -B/2 .. B/2, the products leave them within B/2 + 27. So a product
 // of two limbs is about B^2/4 in size at most and a column of products sums to far less than
 // with limbs in 0 .. B-1. The reduction adds q_i M B^i for i = 0 .. L-1, where M = f N is a
-// multiple of the candidate with M = -1 (mod B^2): then q_i is the balanced low limb of column
-// i itself (column i + q_i M(0) = column i - q_i is a multiple of B), and since M(1) = 0 the
-// quotient digit of a column does not feed the next column, only the one after it. The chain
-// from one column to the next is one add, one multiply and one rounding; the rows q_i M are
-// independent of it.
+// multiple of the candidate with M = -1 (mod B^3): then q_i is the balanced low limb of column
+// i itself (column i + q_i M(0) = column i - q_i is a multiple of B), and since M(1) = M(2) = 0
+// the quotient digit of a column feeds neither of the next two columns. The chain from one
+// column to the next is the carry alone, one add and one multiply-add; the rows q_i M are
+// independent of it. M has up to four limbs more than the candidate.
 //
 // Sizes. With R = B^L and M < 0.49 R: for a, b in (-M, M), |a b| / R < 0.49 M, and
 // |sum q_i B^i| <= (B/2) (R - 1) / (B - 1) < 0.5001 R, so |(a b + Q M) / R| < 0.9901 M: the
@@ -19,8 +19,8 @@
 // Exactness. A column sums at most L products of two operand limbs, each at most
 // (B/2 + 27)^2 < B^2/4 (1 + 110/B) in size, and at most L products of a quotient digit (at most
 // B/2) and a limb of M (at most B/2), plus a carry of at most that sum over B: below
-// L B^2 / 2 (1 + 110/B). With 7-digit limbs L is at most 39 (36 candidate limbs), 1.95 x 10^15;
-// with 6 digits at most 45 (2.3 x 10^13), with 5 at most 50 (2.5 x 10^11). All below 2^51
+// L B^2 / 2 (1 + 110/B). With 7-digit limbs L is at most 40 (36 candidate limbs), 2.0 x 10^15;
+// with 6 digits at most 46 (2.3 x 10^13), with 5 at most 51 (2.6 x 10^11). All below 2^51
 // (2.25 x 10^15), so every column sum and every partial sum of it is an exact integer, whatever
 // the order of the additions, and the rounding of sum / B by the 1.5 x 2^52 shift is exact
 // too. Checked builds assert the bound for every column, and setUpMontgomery for the modulus.
@@ -115,21 +115,27 @@ void setUpMontgomery(MontgomeryModulus& mod, const DecimalLimbs& n, double base)
   for (int i = 0; i <= top; ++i) mod.candidate[i] = n[i];
   mod.candidate.top = top;
 
-  // f = -N^-1 (mod B^2), so that M = f N = -1 (mod B^2).
+  // f = -N^-1 (mod B^3), so that M = f N = -1 (mod B^3): first modulo B^2, then its third limb
+  // from the third limb of N f + 1, which must vanish: f2 = -(that limb) N(0)^-1 (mod B).
   const auto b = static_cast<std::int64_t>(base);
-  const std::int64_t low = static_cast<std::int64_t>(n[0]) + static_cast<std::int64_t>(n[1]) * b;
-  const std::int64_t f = b * b - inverseModulo(low, b * b);
-  const std::int64_t f0 = f % b;
-  const std::int64_t f1 = f / b;
+  const auto limb = [&](int i) { return i <= top ? static_cast<std::int64_t>(n[i]) : 0; };
+  const std::int64_t low = limb(0) + limb(1) * b;
+  const std::int64_t f01 = b * b - inverseModulo(low, b * b);
+  const std::int64_t f0 = f01 % b;
+  const std::int64_t f1 = f01 / b;
+  const std::int64_t column0 = limb(0) * f0 + 1;
+  const std::int64_t column1 = limb(0) * f1 + limb(1) * f0 + column0 / b;
+  PRIMI_ASSERT(column0 % b == 0 && column1 % b == 0);
+  const std::int64_t third = (limb(1) * f1 + limb(2) * f0 + column1 / b) % b;
+  const std::int64_t f2 = (b - third) % b * inverseModulo(limb(0), b) % b;
 
   // M = f N in ordinary limbs, exact in 64-bit integers (each limb product below 10^14).
   std::array<double, MONTGOMERY_SLOTS> digits{};
   std::int64_t carry = 0;
   int mTop = 0;
-  for (int i = 0; i <= top + 2; ++i) {
-    const std::int64_t lower = i <= top ? static_cast<std::int64_t>(n[i]) : 0;
-    const std::int64_t upper = i >= 1 && i - 1 <= top ? static_cast<std::int64_t>(n[i - 1]) : 0;
-    const std::int64_t t = lower * f0 + upper * f1 + carry;
+  for (int i = 0; i <= top + 3; ++i) {
+    const std::int64_t t =
+        limb(i) * f0 + (i >= 1 ? limb(i - 1) * f1 : 0) + (i >= 2 ? limb(i - 2) * f2 : 0) + carry;
     carry = t / b;
     digits[static_cast<std::size_t>(i)] = static_cast<double>(t % b);
     if (t % b != 0) mTop = i;
@@ -143,7 +149,7 @@ void setUpMontgomery(MontgomeryModulus& mod, const DecimalLimbs& n, double base)
   PRIMI_ASSERT(mod.limbs * base * base / 2 * (1 + 110 / base) < TWO_POW_51);
   mod.multiple.fill(0);
   balance(digits.data(), mTop + 1, mod.limbs, base, mod.multiple.data());
-  PRIMI_ASSERT(mod.multiple[0] == -1 && mod.multiple[1] == 0);
+  PRIMI_ASSERT(mod.multiple[0] == -1 && mod.multiple[1] == 0 && mod.multiple[2] == 0);
 
   // R^2 mod N = B^(2L) mod N.
   DecimalLimbs power{};

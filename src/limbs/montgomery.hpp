@@ -10,7 +10,7 @@
 namespace primi {
 
 // Limbs of a Montgomery operand: the candidate's limbs (at most 47, with 5-digit limbs) plus up
-// to three for the multiple M of the candidate, and zeros after them for the reads of the
+// to four for the multiple M of the candidate, and zeros after them for the reads of the
 // vector kernels, up to seven slots beyond the last limb.
 inline constexpr std::size_t MONTGOMERY_SLOTS = 64;
 
@@ -32,7 +32,7 @@ struct MontgomeryModulus {
   double base = 0;        // B = 10^width
   double reciprocal = 0;  // 1/B, rounded
   KernelPath path = KernelPath::Portable;
-  MontgomeryLimbs multiple{};   // M = f.N with M = -1 (mod B^2), balanced: M(0) = -1, M(1) = 0
+  MontgomeryLimbs multiple{};   // M = f.N = -1 (mod B^3), balanced: M(0) = -1, M(1) = M(2) = 0
   MontgomeryLimbs rSquared{};   // R^2 mod N, balanced
   MontgomeryLimbs one{};        // the plain number 1
   DecimalLimbs candidate{};     // N's limbs, 0..candidateTop

@@ -300,15 +300,19 @@ template <class V, int SETS>
   // and every partial sum stay below 2^53 in size and exact.
   double shiftedCarry = ROUNDING_SHIFT;
   double p0 = 0, p1 = 0, p2 = 0, p3 = 0;  // q(k-4) .. q(k-1); 0 below column 0
-  const double m2 = m[2], m3 = m[3], m4 = m[4], m5 = m[5], m6 = m[6], m7 = m[7];
+  PRIMI_ASSERT(m[1] == 0 && m[2] == 0);
+  const double m3 = m[3], m4 = m[4], m5 = m[5], m6 = m[6], m7 = m[7];
   int k = 0;
   for (; k < limbs; k += 4) {
     V sum = load<V>(t + k);
     rowsInto<V>(q, m, k, 0, k - 5, sum);
     alignas(32) double column[4];
     store(column, sub(sum, shift));
-    double c0 = fmadd(p2, m2, fmadd(p1, m3, fmadd(p0, m4, column[0])));
-    double c1 = fmadd(p3, m2, fmadd(p2, m3, fmadd(p1, m4, fmadd(p0, m5, column[1]))));
+    // With M(1) = M(2) = 0 a digit q(i) first reaches column i + 3: column k takes q(k-4) and
+    // q(k-3), column k + 1 also q(k-2), column k + 2 also q(k-1), and column k + 3 q(k) from
+    // this block. Every column's newest digit is three columns old, off the carry's chain.
+    double c0 = fmadd(p1, m3, fmadd(p0, m4, column[0]));
+    double c1 = fmadd(p2, m3, fmadd(p1, m4, fmadd(p0, m5, column[1])));
     double c2 = fmadd(p3, m3, fmadd(p2, m4, fmadd(p1, m5, fmadd(p0, m6, column[2]))));
     double c3 = fmadd(p3, m4, fmadd(p2, m5, fmadd(p1, m6, fmadd(p0, m7, column[3]))));
     // The column plus the carry, its quotient digit, the next carry.
@@ -324,15 +328,13 @@ template <class V, int SETS>
     } else {
       raw[PAD + k + 1 - limbs] = c1 + ROUNDING_SHIFT;
     }
-    // Within the block q(k) reaches columns k + 2 and k + 3, and q(k+1) column k + 3.
-    c2 = fmadd(p0, m2, c2);
     if (k + 2 < limbs) {
       digit(c2, p2);
     } else {
       raw[PAD + k + 2 - limbs] = c2 + ROUNDING_SHIFT;
     }
+    // Within the block only q(k) reaches a column, k + 3.
     c3 = fmadd(p0, m3, c3);
-    if (k + 1 < limbs) c3 = fmadd(p1, m2, c3);
     if (k + 3 < limbs) {
       digit(c3, p3);
     } else {
