@@ -96,6 +96,8 @@ void largeSearch(Console& console, LargeSearchState& state, std::string& candida
   workers.beginList(ring, slots);
   std::uint64_t offered = 0;
   std::uint64_t next = 0;  // the oldest candidate not yet taken back
+  // Candidates handed over ahead of the oldest: the slots of the workers started so far.
+  std::uint64_t window = RING_SLOTS_PER_WORKER * workers.runningCount();
   for (;;) {
     // Every candidate judged in order is taken back at once, so a line is printed as soon as
     // every earlier candidate is judged; then the ring is topped up by one candidate, and the
@@ -116,8 +118,13 @@ void largeSearch(Console& console, LargeSearchState& state, std::string& candida
       }
       continue;
     }
-    if (offered == next + slots) {
-      workers.waitJudged(next);
+    if (offered == next + window) {
+      // The workers are behind: one more of them, or wait for the oldest candidate.
+      if (workers.addWorker()) {
+        window += RING_SLOTS_PER_WORKER;
+      } else {
+        workers.waitJudged(next);
+      }
       continue;
     }
     // Only the candidates the sieve lets through are handed over.

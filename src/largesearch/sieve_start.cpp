@@ -42,8 +42,10 @@ void startSieveOnWorkers(SmallFactorSieve& sieve, const SmallPrimeTable& table, 
       static_cast<std::size_t>((sieve.primeCount + PRIMES_PER_ITEM - 1) / PRIMES_PER_ITEM);
   if (items > 0) {
     ResidueWork work(sieve, candidate, limbBase);
-    // One slot per item: every item is offered at once.
+    // One slot per item: every item is offered at once, to as many threads as it has items.
     workers.beginList(work, items);
+    while (workers.runningCount() < items && workers.addWorker()) {
+    }
     for (std::size_t item = 0; item < items; ++item) workers.offer();
     for (std::size_t item = 0; item < items; ++item) workers.waitJudged(item);
     workers.endList();

@@ -198,6 +198,8 @@ void smallSearch(Console& console, const SmallPrimeTable& table, double candidat
   double nextCandidate = candidateValue;
   std::uint64_t offered = 0;
   std::uint64_t next = 0;  // the oldest run not yet taken back
+  // Runs handed over ahead of the oldest: the slots of the workers started so far.
+  std::uint64_t window = RUN_SLOTS_PER_WORKER * workers.runningCount();
   for (;;) {
     // Every run judged in order is taken back at once and its lines printed; then the ring is
     // topped up by one run, and this thread waits only when the ring is full.
@@ -215,8 +217,13 @@ void smallSearch(Console& console, const SmallPrimeTable& table, double candidat
       }
       continue;
     }
-    if (offered == next + slots) {
-      workers.waitJudged(next);
+    if (offered == next + window) {
+      // The workers are behind: one more of them, or wait for the oldest run.
+      if (workers.addWorker()) {
+        window += RUN_SLOTS_PER_WORKER;
+      } else {
+        workers.waitJudged(next);
+      }
       continue;
     }
     CandidateRun& run = ring.run(offered % slots);

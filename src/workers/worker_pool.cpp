@@ -51,10 +51,15 @@ void WorkerPool::beginList(RingWork& work, std::size_t slotCount) {
   work_.store(&work);
   if (threads_.empty()) {
     threads_.reserve(workerCount_);
-    for (std::size_t worker = 0; worker < workerCount_; ++worker) {
-      threads_.emplace_back([this, worker](std::stop_token stop) { run(stop, worker); });
-    }
+    addWorker();
   }
+}
+
+bool WorkerPool::addWorker() {
+  if (threads_.size() >= workerCount_) return false;
+  const std::size_t worker = threads_.size();
+  threads_.emplace_back([this, worker](std::stop_token stop) { run(stop, worker); });
+  return true;
 }
 
 std::uint64_t WorkerPool::offer() {

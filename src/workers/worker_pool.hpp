@@ -40,7 +40,8 @@ class RingWork {
 class WorkerPool {
  public:
   // A count of 1 or less means no worker thread at all: the caller judges everything itself.
-  // The threads start with the first list and stay until the pool is destroyed.
+  // The first thread starts with the first list, the others when the main thread asks for
+  // them (addWorker), and every thread stays until the pool is destroyed.
   explicit WorkerPool(std::size_t threadCount);
   ~WorkerPool();
   WorkerPool(const WorkerPool&) = delete;
@@ -48,6 +49,12 @@ class WorkerPool {
 
   // 0 when the caller must work alone.
   std::size_t workerCount() const { return workerCount_; }
+  // The threads started so far, 1 to workerCount() once a list has begun.
+  std::size_t runningCount() const { return threads_.size(); }
+  // Main thread only, during a list: starts one more thread, if fewer than workerCount() run.
+  // A search asks for one whenever it would otherwise wait for the threads it has, so a short
+  // list does not pay for starting threads it cannot use.
+  bool addWorker();
 
   // Main thread only, in this order: beginList, then offer / isJudged / waitJudged as the list
   // goes, then endList, which must come before the next beginList and before `work` goes away.

@@ -44,11 +44,14 @@ struct SquareWork : RingWork {
 };
 
 // Runs `items` items through `pool` with the ring full, as a search does: the results in order.
+// Every thread of the pool is started at the head of the list.
 std::vector<std::uint64_t> runList(WorkerPool& pool, SquareWork& work, std::uint64_t items,
                                    std::uint64_t firstInput) {
   const std::size_t slotCount = work.slots.size();
   std::vector<std::uint64_t> results;
   pool.beginList(work, slotCount);
+  while (pool.addWorker()) {
+  }
   std::uint64_t offered = 0;
   for (std::uint64_t next = 0; next < items; ++next) {
     while (offered < items && offered < next + slotCount) {
@@ -128,6 +131,8 @@ TEST(WorkerPool, EndListAbandonsRunningWorkAndSkipsTheRest) {
   StuckWork stuck;
   pool.beginList(stuck, 10);
   for (int i = 0; i < 10; ++i) pool.offer();
+  while (pool.addWorker()) {
+  }
   while (stuck.started.load() < static_cast<int>(workers)) std::this_thread::yield();
   const auto before = std::chrono::steady_clock::now();
   pool.endList();
@@ -140,6 +145,24 @@ TEST(WorkerPool, EndListAbandonsRunningWorkAndSkipsTheRest) {
   SquareWork work(4, workers);
   const std::vector<std::uint64_t> results = runList(pool, work, 100, 3);
   EXPECT_EQ(results.back(), 102u * 102u + 1);
+}
+
+TEST(WorkerPool, ThreadsStartOneByOneAndStay) {
+  const std::size_t workers = 3;
+  WorkerPool pool(workers);
+  EXPECT_EQ(pool.runningCount(), 0u);
+  SquareWork work(8, workers);
+  pool.beginList(work, 8);
+  EXPECT_EQ(pool.runningCount(), 1u);  // the first list starts one
+  EXPECT_TRUE(pool.addWorker());
+  EXPECT_TRUE(pool.addWorker());
+  EXPECT_FALSE(pool.addWorker());  // never more than asked for
+  EXPECT_EQ(pool.runningCount(), workers);
+  pool.endList();
+  // The next list keeps them and starts none.
+  const std::vector<std::uint64_t> results = runList(pool, work, 50, 0);
+  EXPECT_EQ(results.back(), 49u * 49u + 1);
+  EXPECT_EQ(pool.runningCount(), workers);
 }
 
 TEST(WorkerPool, DestroyedWithoutAList) {
