@@ -94,6 +94,58 @@ void balance(const double* digits, int count, int limbs, double base, double* ou
   PRIMI_ASSERT(carry == 0);
 }
 
+// v in limbs of toWidth digits from limbs of fromWidth digits, digit by digit from the lowest;
+// to.top is its highest non-zero limb and every slot above it is 0.
+void regroupLimbs(const DecimalLimbs& from, int fromWidth, int toWidth, DecimalLimbs& to) {
+  to.slots.fill(0);
+  if (fromWidth == toWidth) {
+    for (int i = 0; i <= from.top; ++i) to[i] = from[i];
+  } else {
+    const ExactDivisor ten = exactDivisor(10);
+    double weight[MONTGOMERY_WIDTH] = {1};
+    for (int d = 1; d < toWidth; ++d) weight[d] = weight[d - 1] * 10;
+    int outIndex = 0;
+    int outDigit = 0;
+    for (int i = 0; i <= from.top; ++i) {
+      double x = from[i];
+      for (int d = 0; d < fromWidth; ++d) {
+        const double rest = floorQuotient(x, ten);
+        to[outIndex] += (x - 10 * rest) * weight[outDigit];
+        x = rest;
+        if (++outDigit == toWidth) {
+          outDigit = 0;
+          ++outIndex;
+        }
+      }
+    }
+  }
+  int highest = ((from.top + 1) * fromWidth + toWidth - 1) / toWidth;
+  while (highest > 0 && to[highest] == 0) --highest;
+  to.top = highest;
+}
+
+// Reduces v (limbs of base, every slot above v.top 0) in place to its residue modulo n, with
+// v.top its highest non-zero limb.
+void reduceResidue(const DecimalLimbs& n, double base, DecimalLimbs& v) {
+  const int cT = n.top;
+  reduceModCandidate(v, n, base);
+  // Below 2N now (below N already when v.top < cT): one subtraction when it is N or more.
+  int differing = cT;
+  while (differing > 0 && v[differing] == n[differing]) --differing;
+  if (v[differing] >= n[differing]) {
+    double borrow = 0;
+    for (int i = 0; i <= cT; ++i) {
+      const double t = v[i] - n[i] - borrow;
+      borrow = t < 0 ? 1 : 0;
+      v[i] = t + borrow * base;
+    }
+    PRIMI_ASSERT(borrow == 0);
+  }
+  int highest = cT;
+  while (highest > 0 && v[highest] == 0) --highest;
+  v.top = highest;
+}
+
 }  // namespace
 
 KernelPath bestKernelPath() {
@@ -103,17 +155,26 @@ KernelPath bestKernelPath() {
   return KernelPath::Portable;
 }
 
-void setUpMontgomery(MontgomeryModulus& mod, const DecimalLimbs& n, double base) {
+void setUpMontgomery(MontgomeryModulus& mod, const DecimalLimbs& outer, double outerBase) {
+  PRIMI_ASSERT(outer.top >= 1 && outer[outer.top] >= 1);
+  mod.outerBase = outerBase;
+  mod.outerWidth = outerBase == 100000.0 ? 5 : outerBase == 1000000.0 ? 6 : 7;
+  PRIMI_ASSERT(outerBase == (mod.outerWidth == 5   ? 100000.0
+                             : mod.outerWidth == 6 ? 1000000.0
+                                                   : 10000000.0));
+  mod.outerCandidate = DecimalLimbs{};
+  for (int i = 0; i <= outer.top; ++i) mod.outerCandidate[i] = outer[i];
+  mod.outerCandidate.top = outer.top;
+  regroupLimbs(outer, mod.outerWidth, MONTGOMERY_WIDTH, mod.candidate);
+  const DecimalLimbs& n = mod.candidate;
+  const double base = MONTGOMERY_BASE;
   const int top = n.top;
   PRIMI_ASSERT(top >= 1 && n[top] >= 1);
-  PRIMI_ASSERT(static_cast<std::size_t>(top) + 4 <= MONTGOMERY_SLOTS);
+  PRIMI_ASSERT(static_cast<std::size_t>(top) + 5 <= MONTGOMERY_SLOTS);
   mod.candidateTop = top;
   mod.base = base;
   mod.reciprocal = 1 / base;
   mod.path = bestKernelPath();
-  mod.candidate = DecimalLimbs{};
-  for (int i = 0; i <= top; ++i) mod.candidate[i] = n[i];
-  mod.candidate.top = top;
 
   // f = -N^-1 (mod B^3), so that M = f N = -1 (mod B^3): first modulo B^2, then its third limb
   // from the third limb of N f + 1, which must vanish: f2 = -(that limb) N(0)^-1 (mod B).
@@ -155,14 +216,14 @@ void setUpMontgomery(MontgomeryModulus& mod, const DecimalLimbs& n, double base)
   DecimalLimbs power{};
   power[2 * mod.limbs] = 1;
   power.top = 2 * mod.limbs;
-  reduceToResidue(mod, power);
+  reduceResidue(n, base, power);
   mod.rSquared.fill(0);
   balance(power.data(), top + 1, mod.limbs, base, mod.rSquared.data());
 
   mod.one.fill(0);
   mod.one[0] = 1;
 
-  DecimalLimbs nMinusOne = mod.candidate;
+  DecimalLimbs nMinusOne = mod.outerCandidate;
   nMinusOne[0] -= 1;  // N is odd: no borrow
   MontgomeryLimbs form;
   toMontgomery(mod, nMinusOne, form);
@@ -193,31 +254,16 @@ void montgomerySquare(const MontgomeryModulus& mod, const MontgomeryLimbs& a,
 }
 
 void toMontgomery(const MontgomeryModulus& mod, const DecimalLimbs& v, MontgomeryLimbs& out) {
-  PRIMI_ASSERT(v.top <= mod.candidateTop);
+  DecimalLimbs inner;
+  regroupLimbs(v, mod.outerWidth, MONTGOMERY_WIDTH, inner);
+  PRIMI_ASSERT(inner.top <= mod.candidateTop);
   MontgomeryLimbs plain{};
-  balance(v.data(), v.top + 1, mod.limbs, mod.base, plain.data());
+  balance(inner.data(), inner.top + 1, mod.limbs, mod.base, plain.data());
   montgomeryMultiply(mod, plain, mod.rSquared, out);
 }
 
 void reduceToResidue(const MontgomeryModulus& mod, DecimalLimbs& v) {
-  const DecimalLimbs& n = mod.candidate;
-  const int cT = n.top;
-  reduceModCandidate(v, n, mod.base);
-  // Below 2N now (below N already when v.top < cT): one subtraction when it is N or more.
-  int differing = cT;
-  while (differing > 0 && v[differing] == n[differing]) --differing;
-  if (v[differing] >= n[differing]) {
-    double borrow = 0;
-    for (int i = 0; i <= cT; ++i) {
-      const double t = v[i] - n[i] - borrow;
-      borrow = t < 0 ? 1 : 0;
-      v[i] = t + borrow * mod.base;
-    }
-    PRIMI_ASSERT(borrow == 0);
-  }
-  int highest = cT;
-  while (highest > 0 && v[highest] == 0) --highest;
-  v.top = highest;
+  reduceResidue(mod.outerCandidate, mod.outerBase, v);
 }
 
 void residueOf(const MontgomeryModulus& mod, const MontgomeryLimbs& v, DecimalLimbs& out) {
@@ -254,13 +300,19 @@ void residueOf(const MontgomeryModulus& mod, const MontgomeryLimbs& v, DecimalLi
   }
   PRIMI_ASSERT(carry + multipleCarry == 0);
   out.top = limbs - 1;
-  reduceToResidue(mod, out);
+  reduceResidue(mod.candidate, base, out);
 }
 
 void fromMontgomery(const MontgomeryModulus& mod, const MontgomeryLimbs& vm, DecimalLimbs& out) {
   MontgomeryLimbs plain;
   montgomeryMultiply(mod, vm, mod.one, plain);
-  residueOf(mod, plain, out);
+  if (mod.outerWidth == MONTGOMERY_WIDTH) {
+    residueOf(mod, plain, out);
+  } else {
+    DecimalLimbs inner;
+    residueOf(mod, plain, inner);
+    regroupLimbs(inner, MONTGOMERY_WIDTH, mod.outerWidth, out);
+  }
 }
 
 }  // namespace primi

@@ -24,23 +24,33 @@ enum class KernelPath { Portable, Avx2Fma };
 // The fastest path this processor runs; always Portable in a build with PRIMI_PORTABLE_KERNELS.
 KernelPath bestKernelPath();
 
+// The products' own limbs: 7 decimal digits whatever the candidate's width, the fewest limbs
+// (and products) that the column bound allows; the candidate's limbs of 5 or 6 digits are
+// regrouped into them on the way in and back on the way out.
+inline constexpr int MONTGOMERY_WIDTH = 7;
+inline constexpr double MONTGOMERY_BASE = 10000000.0;
+
 // The candidate N as the Montgomery products need it, made once per candidate.
 struct MontgomeryModulus {
   bool ready = false;     // set up for the current candidate
-  int candidateTop = 0;   // N's top index (at least 1)
+  int candidateTop = 0;   // N's top index in limbs of B (at least 1)
   int limbs = 0;          // L: R = B^L
-  double base = 0;        // B = 10^width
+  double base = 0;        // B = MONTGOMERY_BASE
   double reciprocal = 0;  // 1/B, rounded
   KernelPath path = KernelPath::Portable;
-  MontgomeryLimbs multiple{};   // M = f.N = -1 (mod B^3), balanced: M(0) = -1, M(1) = M(2) = 0
-  MontgomeryLimbs rSquared{};   // R^2 mod N, balanced
-  MontgomeryLimbs one{};        // the plain number 1
-  DecimalLimbs candidate{};     // N's limbs, 0..candidateTop
-  DecimalLimbs minusOneForm{};  // (N - 1) R mod N, as residueOf writes it
+  MontgomeryLimbs multiple{};     // M = f.N = -1 (mod B^3), balanced: M(0) = -1, M(1) = M(2) = 0
+  MontgomeryLimbs rSquared{};     // R^2 mod N, balanced
+  MontgomeryLimbs one{};          // the plain number 1
+  DecimalLimbs candidate{};       // N's limbs of B, 0..candidateTop
+  DecimalLimbs minusOneForm{};    // (N - 1) R mod N, as residueOf writes it
+  int outerWidth = 0;             // the candidate's own limb width
+  double outerBase = 0;           // and base
+  DecimalLimbs outerCandidate{};  // N in the candidate's own limbs
 };
 
-// Sets up mod for the candidate n (limbs in 0..base-1, top at least 1 with a top limb of at
-// least 1, N coprime to 10). The path is bestKernelPath(); a test may set another one.
+// Sets up mod for the candidate n (limbs of `base` = 10^5, 10^6 or 10^7 in 0..base-1, top at
+// least 1 with a top limb of at least 1, N coprime to 10). The path is bestKernelPath(); a test
+// may set another one.
 void setUpMontgomery(MontgomeryModulus& mod, const DecimalLimbs& n, double base);
 
 // out = a x b / R, congruent modulo N and again in (-M, M) when a and b are. out may alias a or
@@ -51,18 +61,19 @@ void montgomeryMultiply(const MontgomeryModulus& mod, const MontgomeryLimbs& a,
 // out = a^2 / R, each cross product formed once and doubled. out may alias a.
 void montgomerySquare(const MontgomeryModulus& mod, const MontgomeryLimbs& a, MontgomeryLimbs& out);
 
-// The Montgomery form v R mod N of a value v in 0 .. N-1 in ordinary limbs.
+// The Montgomery form v R mod N of a value v in 0 .. N-1 in the candidate's limbs.
 void toMontgomery(const MontgomeryModulus& mod, const DecimalLimbs& v, MontgomeryLimbs& out);
 
-// Reduces v (ordinary limbs 0..v.top, every slot above 0) in place to its residue 0 .. N-1,
-// with v.top the index of its highest non-zero limb (0 for the value 0).
+// Reduces v (the candidate's limbs 0..v.top, every slot above 0) in place to its residue
+// 0 .. N-1, with v.top the index of its highest non-zero limb (0 for the value 0).
 void reduceToResidue(const MontgomeryModulus& mod, DecimalLimbs& v);
 
-// Writes the residue v mod N of a plain balanced number v in (-M, M) into out, as
-// reduceToResidue leaves it.
+// Writes the residue v mod N of a plain balanced number v in (-M, M) into out, in limbs of B
+// (the form of minusOneForm, for comparisons).
 void residueOf(const MontgomeryModulus& mod, const MontgomeryLimbs& v, DecimalLimbs& out);
 
-// The residue of the Montgomery form vm, vm / R mod N, written as residueOf writes it.
+// The residue of the Montgomery form vm, vm / R mod N, in the candidate's limbs, with out.top
+// its highest non-zero limb and every slot above 0.
 void fromMontgomery(const MontgomeryModulus& mod, const MontgomeryLimbs& vm, DecimalLimbs& out);
 
 }  // namespace primi

@@ -93,11 +93,14 @@ TEST(Montgomery, ProductsAndSquaresEqualGmpAtEveryDigitCountAndWidth) {
     setUpMontgomery(*mod, n, base);
     const mpz_class r = [&] {
       mpz_class v;
-      mpz_ui_pow_ui(v.get_mpz_t(), static_cast<unsigned long>(base),
+      mpz_ui_pow_ui(v.get_mpz_t(), static_cast<unsigned long>(mod->base),
                     static_cast<unsigned long>(mod->limbs));
       return v;
     }();
-    ASSERT_GT(r, 2 * c.n);  // R > 2M > 2N, as the bounds ask
+    // The products' own limbs are 7-digit whatever the candidate's; R > 2M > 2N, as the bounds
+    // ask.
+    ASSERT_EQ(mod->base, 10000000.0);
+    ASSERT_GT(r, 2 * c.n);
     for (KernelPath path : pathsToTest()) {
       mod->path = path;
       SCOPED_TRACE(c.n.get_str() + " width " + std::to_string(c.width) + " " + pathName(path));
