@@ -41,6 +41,19 @@ void stepMainCandidate(LargeSearchState& state, std::string& candidateText) {
   }
 }
 
+// The same for the parallel search, whose main thread needs the text only of the candidates it
+// hands over: the limbs are carried, and the text is written only when the digit count changes
+// (the limbs are then set up afresh from it); otherwise candidateText is left behind.
+void stepMainLimbs(LargeSearchState& state, std::string& candidateText) {
+  CandidateLimbs& limbs = state.limbs;
+  advanceSieve(state.sieve, stepCandidate(limbs.candidate, limbs.limbBase));
+  carryCandidateLimbs(limbs.candidate, limbs.limbBase);
+  if (candidateDigitCount(limbs.candidate, limbs.limbWidth) != limbs.digitCount) {
+    writeCandidateText(candidateText, limbs.candidate, limbs.limbWidth);
+    setUpCandidateLimbs(limbs, state.buffers, candidateText);
+  }
+}
+
 // The first candidate's limbs, and the sieve from them. From then on every candidate reads the
 // clock and draws its witnesses, in candidate order, as a search that set up every candidate in
 // full would: a prime factor below the sieve's bound settles the verdict, composite, and the
@@ -89,6 +102,8 @@ void largeSearch(Console& console, LargeSearchState& state, std::string& candida
     return;
   }
   PRIMI_ASSERT(candidateText.size() > 12 && requestedCount >= 1);
+  // The texts handed over are written from the limbs, so the start has no leading zero.
+  PRIMI_ASSERT(candidateText.front() != '0');
   CandidateRing& ring = state.ring;
   ring.prepareFor(workers);
   const std::size_t slots = ring.slotCount();
@@ -134,12 +149,12 @@ void largeSearch(Console& console, LargeSearchState& state, std::string& candida
     } else {
       PreparedCandidate& prepared = ring.prepareSlot(offered % slots);
       drawWitnesses(prepared.witnesses, prepared.witnessDigits, state.generator, clockReading);
-      prepared.text = candidateText;
+      writeCandidateText(prepared.text, state.limbs.candidate, state.limbs.limbWidth);
       prepared.generatorAfter = state.generator;
       workers.offer();
       ++offered;
     }
-    stepMainCandidate(state, candidateText);
+    stepMainLimbs(state, candidateText);
   }
 }
 

@@ -57,30 +57,46 @@ void splitCandidateText(DecimalLimbs& candidate, std::string_view candidateText,
   }
 }
 
-void rebuildCandidateText(std::string& candidateText, DecimalLimbs& candidate, int limbWidth,
-                          double limbBase) {
+void carryCandidateLimbs(DecimalLimbs& candidate, double limbBase) {
   const double base = limbBase;
-  const int k = limbWidth;
-  PRIMI_ASSERT(k >= 5 && k <= 7);
-
   double carry = 0;
   for (int i = 0; i <= candidate.top; ++i) {
     const double t = candidate[i] + carry;
     PRIMI_ASSERT(t >= 0 && t < 2 * base);
     carry = std::floor(t / base);
     candidate[i] = t - carry * base;
+    // The limbs above are below the base already: nothing more changes.
+    if (carry == 0) break;
   }
   PRIMI_ASSERT(carry == 0 || carry == 1);
   if (carry == 1) {
     ++candidate.top;
     candidate[candidate.top] = 1;
   }
+}
 
+void writeCandidateText(std::string& candidateText, const DecimalLimbs& candidate, int limbWidth) {
+  const int k = limbWidth;
+  PRIMI_ASSERT(k >= 5 && k <= 7);
   // The top limb keeps its own digits; every lower limb is padded to k digits.
   candidateText.clear();
   for (int i = candidate.top; i >= 0; --i) {
     appendLimbDigits(candidate[i], i == candidate.top ? 1 : k, candidateText);
   }
+}
+
+int candidateDigitCount(const DecimalLimbs& candidate, int limbWidth) {
+  int digits = 1;
+  for (double rest = candidate[candidate.top]; rest >= 10; rest = std::floor(rest / 10)) {
+    ++digits;
+  }
+  return candidate.top * limbWidth + digits;
+}
+
+void rebuildCandidateText(std::string& candidateText, DecimalLimbs& candidate, int limbWidth,
+                          double limbBase) {
+  carryCandidateLimbs(candidate, limbBase);
+  writeCandidateText(candidateText, candidate, limbWidth);
 }
 
 }  // namespace primi

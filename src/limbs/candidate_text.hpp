@@ -17,4 +17,12 @@ void splitCandidateText(DecimalLimbs& candidate, std::string_view candidateText,
 void rebuildCandidateText(std::string& candidateText, DecimalLimbs& candidate, int limbWidth,
                           double limbBase);
 
+// The two halves of rebuildCandidateText, for a caller that needs the text of only some of
+// the candidates it steps through: the carry, then the text from the limbs.
+void carryCandidateLimbs(DecimalLimbs& candidate, double limbBase);
+void writeCandidateText(std::string& candidateText, const DecimalLimbs& candidate, int limbWidth);
+
+// The number of decimal digits of the carried candidate, the length of its text.
+int candidateDigitCount(const DecimalLimbs& candidate, int limbWidth);
+
 }  // namespace primi
