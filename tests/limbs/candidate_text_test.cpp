@@ -1,6 +1,7 @@
 // Splitting the candidate text into limbs and rebuilding it after a step.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 
@@ -147,6 +148,38 @@ TEST(CandidateText, RebuildAfterStepsMatchesTheValuePlusTheStep) {
       ASSERT_EQ(t.limbs.limbWidth, width);
       ASSERT_EQ(test::candidateMpz(t.limbs), expected) << "text=" << text;
       expectWellFormed(t.limbs, text);
+      // The digit count from the limbs alone is the text's length, also after a carry that
+      // added a digit (n nines).
+      ASSERT_EQ(candidateDigitCount(t.limbs.candidate, width), static_cast<int>(text.size()))
+          << "text=" << text;
+    }
+  }
+}
+
+TEST(CandidateText, CarryAloneThenTextEqualsTheRebuild) {
+  // The halves of the rebuild, with the carry's early stop, leave what the rebuild leaves.
+  std::mt19937_64 rng(2603);
+  for (int n = 13; n <= 251; n += 7) {
+    for (const int nines : {0, 1, 3, 6, 7, 8, 13, n}) {
+      std::string text = test::randomOddText(rng, n);
+      const int tail = std::min(nines, n);
+      text.replace(static_cast<std::size_t>(n - tail), std::string::npos,
+                   static_cast<std::size_t>(tail), '9');
+      Limbs whole;
+      Limbs halves;
+      whole.setUp(text);
+      halves.setUp(text);
+      std::string rebuilt = text;
+      whole.limbs.candidate[0] += 2;
+      whole.rebuild(rebuilt);
+      halves.limbs.candidate[0] += 2;
+      carryCandidateLimbs(halves.limbs.candidate, halves.limbs.limbBase);
+      std::string written;
+      writeCandidateText(written, halves.limbs.candidate, halves.limbs.limbWidth);
+      ASSERT_EQ(written, rebuilt) << "text=" << text;
+      ASSERT_EQ(halves.limbs.candidate.top, whole.limbs.candidate.top);
+      ASSERT_EQ(test::limbsText(halves.limbs.candidate, halves.limbs.candidate.top),
+                test::limbsText(whole.limbs.candidate, whole.limbs.candidate.top));
     }
   }
 }
