@@ -1,7 +1,9 @@
 // Drawing the 25 witnesses of a candidate from the clock seed, and loading one for its trial.
 #include "primetest/witnesses.hpp"
 
+#include <array>
 #include <cmath>
+#include <cstddef>
 
 #include "checks.hpp"
 #include "limits.hpp"
@@ -10,14 +12,23 @@ namespace primi {
 
 namespace {
 
-// Powers of ten up to 10^14, all exact in a double.
-constexpr double powerOfTen(int exponent) {
-  double value = 1;
-  for (int i = 0; i < exponent; ++i) value *= 10;
-  return value;
-}
-
 constexpr int MAX_WITNESS_DIGITS = 14;
+
+// Powers of ten up to 10^14, all exact in a double; a table, since the draw looks one up for
+// every attempt of every candidate and a loop of multiplications is a chain of 14 latencies.
+constexpr std::array<double, MAX_WITNESS_DIGITS + 1> POWERS_OF_TEN = [] {
+  std::array<double, MAX_WITNESS_DIGITS + 1> powers{};
+  double value = 1;
+  for (double& power : powers) {
+    power = value;
+    value *= 10;
+  }
+  return powers;
+}();
+
+constexpr double powerOfTen(int exponent) {
+  return POWERS_OF_TEN[static_cast<std::size_t>(exponent)];
+}
 
 // Decimal digits of a witness (2 .. 10^14 - 1).
 int decimalDigits(double value) {
