@@ -43,15 +43,22 @@ void CandidateRing::prepareFor(WorkerPool& pool) {
   const std::size_t workers = pool.workerCount();
   PRIMI_ASSERT(workers > 0);
   pool_ = &pool;
-  if (judges_.size() == workers) return;
+  if (workers_ == workers) return;
+  workers_ = workers;
   slotCount_ = workers * RING_SLOTS_PER_WORKER;
   slots_ = std::make_unique<PreparedCandidate[]>(slotCount_);
   // One more digit than the longest start: stepping may carry into a new top digit.
   for (std::size_t i = 0; i < slotCount_; ++i) slots_[i].text.reserve(MAX_START_DIGITS + 1);
   judges_.clear();
-  for (std::size_t worker = 0; worker < workers; ++worker) {
-    judges_.push_back(std::make_unique<JudgeState>());
-  }
+  judges_.resize(workers);
+  openSlots_ = std::make_unique<std::atomic<std::size_t>[]>(workers);
+  for (std::size_t worker = 0; worker < workers; ++worker) openSlots_[worker].store(NO_SLOT);
+}
+
+JudgeState& CandidateRing::tablesOf(std::size_t worker) {
+  std::unique_ptr<JudgeState>& tables = judges_[worker];
+  if (!tables) tables = std::make_unique<JudgeState>();
+  return *tables;
 }
 
 PreparedCandidate& CandidateRing::prepareSlot(std::size_t index) {
@@ -83,7 +90,7 @@ void CandidateRing::tryShared(JudgeState& own, PreparedCandidate& prepared,
 }
 
 void CandidateRing::judge(std::size_t worker, std::size_t slot, const std::atomic<bool>& abandon) {
-  JudgeState& own = *judges_[worker];
+  JudgeState& own = tablesOf(worker);
   PreparedCandidate& prepared = slots_[slot];
   // An abandoned candidate is never read; composite keeps it from ever being printed.
   prepared.verdict = CandidateVerdict::Composite;
@@ -93,14 +100,14 @@ void CandidateRing::judge(std::size_t worker, std::size_t slot, const std::atomi
   if (!witnessAlonePasses(own.test, own.limbs, 1)) return;
   prepared.failed.store(false);
   prepared.nextWitness.store(2);
-  own.openSlot.store(slot);
+  openSlots_[worker].store(slot);
   prepared.openSerial.store(prepared.serial);
   pool_->shareOpened();
   tryShared(own, prepared, abandon);
   // Abandoned: nobody claims any more; otherwise every witness is taken already.
   closeShares(prepared, 2 * WITNESS_COUNT);
   prepared.openSerial.store(0);
-  own.openSlot.store(JudgeState::NO_SLOT);
+  openSlots_[worker].store(NO_SLOT);
   // A helper's trial takes no longer than the judge's own.
   while (prepared.helpers.load() != 0) std::this_thread::yield();
   if (!prepared.failed.load() && !abandon.load())
@@ -111,9 +118,9 @@ bool CandidateRing::help(std::size_t worker, const std::atomic<bool>& abandon) {
   // The oldest candidate with witnesses left: it is the one the main thread waits for first.
   PreparedCandidate* chosen = nullptr;
   std::uint64_t chosenSerial = 0;
-  for (const std::unique_ptr<JudgeState>& judge : judges_) {
-    const std::size_t slot = judge->openSlot.load();
-    if (slot == JudgeState::NO_SLOT) continue;
+  for (std::size_t judge = 0; judge < workers_; ++judge) {
+    const std::size_t slot = openSlots_[judge].load();
+    if (slot == NO_SLOT) continue;
     PreparedCandidate& prepared = slots_[slot];
     const std::uint64_t serial = prepared.openSerial.load();
     if (serial == 0 || prepared.nextWitness.load() > WITNESS_COUNT) continue;
@@ -128,7 +135,7 @@ bool CandidateRing::help(std::size_t worker, const std::atomic<bool>& abandon) {
   chosen->helpers.fetch_add(1);
   const bool stillOpen = chosen->openSerial.load() == chosenSerial;
   if (stillOpen) {
-    JudgeState& own = *judges_[worker];
+    JudgeState& own = tablesOf(worker);
     setUpFrom(own, *chosen);
     tryShared(own, *chosen, abandon);
   }
