@@ -212,22 +212,26 @@ void setUpMontgomery(MontgomeryModulus& mod, const DecimalLimbs& outer, double o
   balance(digits.data(), mTop + 1, mod.limbs, base, mod.multiple.data());
   PRIMI_ASSERT(mod.multiple[0] == -1 && mod.multiple[1] == 0 && mod.multiple[2] == 0);
 
-  // R^2 mod N = B^(2L) mod N.
-  DecimalLimbs power{};
-  power[2 * mod.limbs] = 1;
-  power.top = 2 * mod.limbs;
-  reduceResidue(n, base, power);
-  mod.rSquared.fill(0);
-  balance(power.data(), top + 1, mod.limbs, base, mod.rSquared.data());
+  // R mod N = B^L mod N, the form of 1; the form of N - 1 is N minus it (R is not a multiple
+  // of N, which is coprime to 10).
+  mod.rModN = DecimalLimbs{};
+  mod.rModN[mod.limbs] = 1;
+  mod.rModN.top = mod.limbs;
+  reduceResidue(n, base, mod.rModN);
+  mod.minusOneForm = DecimalLimbs{};
+  double borrow = 0;
+  for (int i = 0; i <= top; ++i) {
+    const double t = n[i] - mod.rModN[i] - borrow;
+    borrow = t < 0 ? 1 : 0;
+    mod.minusOneForm[i] = t + borrow * base;
+  }
+  PRIMI_ASSERT(borrow == 0);
+  int highest = top;
+  while (highest > 0 && mod.minusOneForm[highest] == 0) --highest;
+  mod.minusOneForm.top = highest;
 
   mod.one.fill(0);
   mod.one[0] = 1;
-
-  DecimalLimbs nMinusOne = mod.outerCandidate;
-  nMinusOne[0] -= 1;  // N is odd: no borrow
-  MontgomeryLimbs form;
-  toMontgomery(mod, nMinusOne, form);
-  residueOf(mod, form, mod.minusOneForm);
   mod.ready = true;
 }
 
@@ -257,9 +261,28 @@ void toMontgomery(const MontgomeryModulus& mod, const DecimalLimbs& v, Montgomer
   DecimalLimbs inner;
   regroupLimbs(v, mod.outerWidth, MONTGOMERY_WIDTH, inner);
   PRIMI_ASSERT(inner.top <= mod.candidateTop);
-  MontgomeryLimbs plain{};
-  balance(inner.data(), inner.top + 1, mod.limbs, mod.base, plain.data());
-  montgomeryMultiply(mod, plain, mod.rSquared, out);
+  // v R mod N as v times (R mod N), reduced: for a witness of two or three limbs a reduction of
+  // as many positions, cheaper than a product with R^2 mod N made in every set-up pass. The
+  // columns sum at most 36 products below 10^14, exact in doubles, and their carries are exact
+  // floors.
+  const DecimalLimbs& r = mod.rModN;
+  DecimalLimbs product{};
+  const int top = inner.top + r.top + 1;
+  for (int i = 0; i <= inner.top; ++i) {
+    for (int j = 0; j <= r.top; ++j) product[i + j] += inner[i] * r[j];
+  }
+  const ExactDivisor base = exactDivisor(mod.base);
+  double carry = 0;
+  for (int i = 0; i <= top; ++i) {
+    const double t = product[i] + carry;
+    carry = floorQuotientOfLarge(t, base);
+    product[i] = t - carry * mod.base;
+  }
+  PRIMI_ASSERT(carry == 0);
+  product.top = top;
+  reduceResidue(mod.candidate, mod.base, product);
+  out.fill(0);
+  balance(product.data(), product.top + 1, mod.limbs, mod.base, out.data());
 }
 
 void reduceToResidue(const MontgomeryModulus& mod, DecimalLimbs& v) {

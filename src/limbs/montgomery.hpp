@@ -39,9 +39,9 @@ struct MontgomeryModulus {
   double reciprocal = 0;  // 1/B, rounded
   KernelPath path = KernelPath::Portable;
   MontgomeryLimbs multiple{};     // M = f.N = -1 (mod B^3), balanced: M(0) = -1, M(1) = M(2) = 0
-  MontgomeryLimbs rSquared{};     // R^2 mod N, balanced
   MontgomeryLimbs one{};          // the plain number 1
   DecimalLimbs candidate{};       // N's limbs of B, 0..candidateTop
+  DecimalLimbs rModN{};           // R mod N in limbs of B, the form of 1
   DecimalLimbs minusOneForm{};    // (N - 1) R mod N, as residueOf writes it
   int outerWidth = 0;             // the candidate's own limb width
   double outerBase = 0;           // and base
