@@ -13,9 +13,11 @@ namespace primi {
 
 namespace {
 
-// Rounds of yielding before a thread goes to sleep: when items are short, the next one is
-// usually there within microseconds, and a sleep and a wake-up cost more than the item.
-constexpr int SPIN_ROUNDS = 200;
+// Rounds of yielding before a thread goes to sleep, a millisecond or two: when items are short,
+// the next one is usually there within microseconds, and every sleeper costs the main thread a
+// wake-up call per item it offers. With 200 rounds, 100,000 primes from 10^11 on 15 workers
+// took 0.30 s, with 2000 0.13 s (8 workers: 0.20 s either way).
+constexpr int SPIN_ROUNDS = 2000;
 
 template <typename Ready>
 bool spinUntil(Ready ready) {
