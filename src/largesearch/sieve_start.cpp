@@ -2,6 +2,7 @@
 #include "largesearch/sieve_start.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 
 #include "checks.hpp"
@@ -32,7 +33,33 @@ class ResidueWork : public RingWork {
   const double limbBase_;
 };
 
+// One item: the table of small primes.
+class SmallPrimesWork : public RingWork {
+ public:
+  void judge(std::size_t, std::size_t, const std::atomic<bool>&) override { smallPrimeTable(); }
+};
+
+// At most the number of residue items for the primes below bound: pi(x) < 1.26 x / ln x.
+std::size_t residueItemsFor(std::uint64_t bound) {
+  const double primes = 1.26 * static_cast<double>(bound) / std::log(static_cast<double>(bound));
+  return static_cast<std::size_t>(primes / PRIMES_PER_ITEM) + 1;
+}
+
 }  // namespace
+
+const SmallPrimeTable& smallPrimesWhileStarting(WorkerPool& workers, std::uint64_t bound) {
+  PRIMI_ASSERT(workers.workerCount() > 0 && bound > 2);
+  SmallPrimesWork work;
+  workers.beginList(work, 1);
+  workers.offer();
+  // Starting a thread takes some tens of microseconds, sieving the table some hundreds.
+  const std::size_t wanted = residueItemsFor(bound);
+  while (workers.runningCount() < wanted && workers.addWorker()) {
+  }
+  workers.waitJudged(0);
+  workers.endList();
+  return smallPrimeTable();
+}
 
 void startSieveOnWorkers(SmallFactorSieve& sieve, const SmallPrimeTable& table, std::uint64_t bound,
                          const DecimalLimbs& candidate, double limbBase, WorkerPool& workers) {
