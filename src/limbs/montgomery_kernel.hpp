@@ -214,16 +214,15 @@ template <class V, int SETS>
 
 // The diagonal of block k of a square: rows h = k/2 and h + 1, which meet the block's columns
 // on and above the diagonal: a_h [a_h, 2a_(h+1), 2a_(h+2), 2a_(h+3)] and
-// a_(h+1) [0, 0, a_(h+1), 2a_(h+2)].
+// a_(h+1) [0, 0, a_(h+1), 2a_(h+2)], both vectors the doubled copy times a constant
+// ([1/2, 1, 1, 1] and [0, 0, 1/2, 1]: exact) instead of four lanes put together.
 template <class V>
 [[gnu::always_inline]] inline V diagonalRows(const double* a, const double* twice, int k, V acc) {
   const int h = k / 2;
-  const V ah = splatAt<V>(a + h);
-  const V ah1 = splatAt<V>(a + h + 1);
-  const V first = make<V>(a[h], twice[h + 1], twice[h + 2], twice[h + 3]);
-  const V second = make<V>(0, 0, a[h + 1], twice[h + 2]);
-  acc = fmadd(ah, first, acc);
-  return fmadd(ah1, second, acc);
+  const V first = mul(load<V>(twice + h), make<V>(0.5, 1, 1, 1));
+  const V second = mul(load<V>(twice + h - 1), make<V>(0, 0, 0.5, 1));
+  acc = fmadd(splatAt<V>(a + h), first, acc);
+  return fmadd(splatAt<V>(a + h + 1), second, acc);
 }
 
 // Columns 0 .. 2L-2 of a^2: each cross product a_i a_j (i < j) once, from the doubled copy,
