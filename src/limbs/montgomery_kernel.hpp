@@ -18,7 +18,7 @@
 // well as the column), so neither the order of the additions nor the contraction changes any
 // sum; a carry may round differently on the two paths only where t / B lies half way between
 // two integers, which changes the limbs but not the value, and every residue is the same.
-// Operands are read from four slots below to seven slots above their limbs, out of padded
+// Operands are read from seven slots below to seven slots above their limbs, out of padded
 // copies or out of the zeros that MontgomeryLimbs keeps above its limbs.
 #pragma once
 
