@@ -86,6 +86,16 @@ template <class V>
 }
 template <class V>
 [[gnu::always_inline]] inline V splatAt(const double* p) {
+#if defined(__x86_64__) && !defined(PRIMI_PORTABLE_KERNELS)
+  if constexpr (std::is_same_v<V, V4>) {
+    // Only the AVX2 path has 32-byte vectors. A broadcast from memory is a load alone; left to
+    // itself GCC loads four slots at once and spreads each with a lane-crossing permute, which
+    // takes a slot of the pipes that do the multiply-adds.
+    V v;
+    asm("vbroadcastsd %1, %0" : "=x"(v) : "m"(*p));
+    return v;
+  }
+#endif
   return splat<V>(*p);
 }
 template <class V>
@@ -161,11 +171,28 @@ template <class V, int SETS>
   V lo[SETS] = {};
   V up[SETS] = {};
   int i = low;
-  for (; i + SETS - 1 <= high; i += SETS) {
-    for (int s = 0; s < SETS; ++s) {
-      const V xs = splatAt<V>(x + i + s);
-      lo[s] = fmadd(xs, load<V>(y + k - i - s), lo[s]);
-      up[s] = fmadd(xs, load<V>(y + k + 4 - i - s), up[s]);
+  if constexpr (SETS == 4) {
+    // Row i + 4 of the upper block reads what row i of the lower block read: with rows four
+    // at a time each group's lower loads are the next group's upper operands, one load a row
+    // instead of two.
+    V carried[4];
+    for (int s = 0; s < 4; ++s) carried[s] = load<V>(y + k + 4 - i - s);
+    for (; i + 3 <= high; i += 4) {
+      for (int s = 0; s < 4; ++s) {
+        const V xs = splatAt<V>(x + i + s);
+        const V ys = load<V>(y + k - i - s);
+        lo[s] = fmadd(xs, ys, lo[s]);
+        up[s] = fmadd(xs, carried[s], up[s]);
+        carried[s] = ys;
+      }
+    }
+  } else {
+    for (; i + SETS - 1 <= high; i += SETS) {
+      for (int s = 0; s < SETS; ++s) {
+        const V xs = splatAt<V>(x + i + s);
+        lo[s] = fmadd(xs, load<V>(y + k - i - s), lo[s]);
+        up[s] = fmadd(xs, load<V>(y + k + 4 - i - s), up[s]);
+      }
     }
   }
   for (; i <= high; ++i) {
