@@ -5,12 +5,12 @@
 // contracted into one FMA: the file is built with -ffp-contract=fast). The formulation and the
 // bounds are those stated in montgomery.cpp; the order of work:
 //
-// - the operand products of every column are summed first, four columns to a vector and two
-//   blocks of four at once with SETS partial sums each, so that enough sums are in flight (an
-//   FMA takes four cycles and two start in each);
-// - then the quotient digits, column by column, each column's rows of the digits from four
-//   columns back and more summed as vectors, the four newest digits held in registers, and the
-//   carry from column to column taken as one add and one multiply-add:
+// - the operand products of every column are summed four columns to a vector and two blocks of
+//   four at once with SETS partial sums each, so that enough sums are in flight (an FMA takes
+//   four cycles and two start in each), one such pair ahead of each block of the chain below;
+// - the quotient digits, column by column, each column's rows of the digits from four columns
+//   back and more summed as vectors, the four newest digits held in registers, and the carry
+//   from column to column taken as one add and one multiply-add:
 //   y = carry + 1.5 x 2^52 rounds t / B to the nearest integer in the multiply-add;
 // - the upper columns' carries in two rounds, four columns to a vector.
 //
@@ -222,21 +222,18 @@ template <class V>
   sum = add(sum, add(add(part[0], part[1]), add(part[2], part[3])));
 }
 
-// Columns 0 .. 2L-2 of a x b into t (and zeros up to the next multiple of eight): blocks k and
+// Columns k .. k+7 of a x b into t (zeros past column 2L-2): blocks k and
 // k + 4 together over the rows either needs; a row outside one block's range reads zeros from
 // the padded copy of b.
 template <class V, int SETS>
 [[gnu::always_inline]] inline void productColumns(const double* a, const double* bCopy, int limbs,
-                                                  double* t) {
+                                                  int k, double* t) {
   const double* const b = bCopy + PAD;
-  for (int k = 0; k < 2 * limbs - 1; k += 8) {
-    V lower = {};
-    V upper = {};
-    rowsIntoPair<V, SETS>(a, b, k, atLeast(k - limbs + 1, 0), atMost(k + 7, limbs - 1), lower,
-                          upper);
-    store(t + k, lower);
-    store(t + k + 4, upper);
-  }
+  V lower = {};
+  V upper = {};
+  rowsIntoPair<V, SETS>(a, b, k, atLeast(k - limbs + 1, 0), atMost(k + 7, limbs - 1), lower, upper);
+  store(t + k, lower);
+  store(t + k + 4, upper);
 }
 
 // The diagonal of block k of a square: rows h = k/2 and h + 1, which meet the block's columns
@@ -252,28 +249,26 @@ template <class V>
   return fmadd(splatAt<V>(a + h + 1), second, acc);
 }
 
-// Columns 0 .. 2L-2 of a^2: each cross product a_i a_j (i < j) once, from the doubled copy,
+// Columns k .. k+7 of a^2: each cross product a_i a_j (i < j) once, from the doubled copy,
 // then the diagonal; a is read up to three slots above its limbs, which are 0. Rows up to k/2 - 1
 // lie below the diagonal in every column of block k, and rows up to k/2 + 1 in every column of
 // block k + 4.
 template <class V, int SETS>
 [[gnu::always_inline]] inline void squareColumns(const double* a, const double* twiceCopy,
-                                                 int limbs, double* t) {
+                                                 int limbs, int k, double* t) {
   const double* const twice = twiceCopy + PAD;
-  for (int k = 0; k < 2 * limbs - 1; k += 8) {
-    const int low = atLeast(k - limbs + 1, 0);
-    const int shared = k / 2 - 1;
-    V lower = {};
-    V upper = {};
-    rowsIntoPair<V, SETS>(a, twice, k, low, shared, lower, upper);
-    // Rows k/2 and k/2 + 1 are still below the diagonal for block k + 4 (a row below the
-    // block's own range reads zeros above the copy's limbs).
-    for (int r = atLeast(shared + 1, low); r <= shared + 2; ++r) {
-      upper = fmadd(splatAt<V>(a + r), load<V>(twice + k + 4 - r), upper);
-    }
-    store(t + k, diagonalRows<V>(a, twice, k, lower));
-    store(t + k + 4, diagonalRows<V>(a, twice, k + 4, upper));
+  const int low = atLeast(k - limbs + 1, 0);
+  const int shared = k / 2 - 1;
+  V lower = {};
+  V upper = {};
+  rowsIntoPair<V, SETS>(a, twice, k, low, shared, lower, upper);
+  // Rows k/2 and k/2 + 1 are still below the diagonal for block k + 4 (a row below the
+  // block's own range reads zeros above the copy's limbs).
+  for (int r = atLeast(shared + 1, low); r <= shared + 2; ++r) {
+    upper = fmadd(splatAt<V>(a + r), load<V>(twice + k + 4 - r), upper);
   }
+  store(t + k, diagonalRows<V>(a, twice, k, lower));
+  store(t + k + 4, diagonalRows<V>(a, twice, k + 4, upper));
 }
 
 // One round of the upper columns' carries: reads the columns at from[PAD + i] (from[PAD - 1] is
@@ -296,10 +291,11 @@ struct CarryRound {
   }
 };
 
-// The reduction of the columns t and the carries of the result, into out.
-template <class V, int SETS>
-[[gnu::always_inline]] inline void reduceColumns(const MontgomeryModulus& mod, double* t,
-                                                 double* out) {
+// The reduction of the columns t, which columns(k) writes a pair of blocks k .. k+7 at a time,
+// and the carries of the result, into out.
+template <class V, int SETS, class Columns>
+[[gnu::always_inline]] inline void reduceColumns(const MontgomeryModulus& mod, Columns columns,
+                                                 double* t, double* out) {
   const int limbs = mod.limbs;
   const double base = mod.base;
   const double reciprocal = mod.reciprocal;
@@ -328,8 +324,18 @@ template <class V, int SETS>
   double p0 = 0, p1 = 0, p2 = 0, p3 = 0;  // q(k-4) .. q(k-1); 0 below column 0
   PRIMI_ASSERT(m[1] == 0 && m[2] == 0);
   const double m3 = m[3], m4 = m[4], m5 = m[5], m6 = m[6], m7 = m[7];
+  // The operand columns are made a pair of blocks at a time, one pair ahead of each block of
+  // the chain (which uses half a pair a block), so that their multiply-adds run in the chain's
+  // latency instead of all before it.
+  const int columnCount = 2 * limbs - 1;
+  columns(0);
+  int nextPair = 8;
   int k = 0;
   for (; k < limbs; k += 4) {
+    if (nextPair < columnCount) {
+      columns(nextPair);
+      nextPair += 8;
+    }
     V sum = load<V>(t + k);
     rowsInto<V>(q, m, k, 0, k - 5, sum);
     alignas(32) double column[4];
@@ -371,6 +377,7 @@ template <class V, int SETS>
     q[k + 2] = p2;
     q[k + 3] = p3;
   }
+  for (; nextPair < columnCount; nextPair += 8) columns(nextPair);
   // The pairs of blocks below read columns up to 2L + 6, all zero.
   store(t + 2 * limbs - 1, zero);
   store(t + 2 * limbs + 3, zero);
@@ -404,8 +411,11 @@ template <class V, int SETS>
   alignas(32) double bCopy[COPY_SLOTS];
   alignas(32) double t[COLUMN_SLOTS];
   paddedCopy<V>(b, mod.limbs, 1, bCopy);
-  productColumns<V, SETS>(a, bCopy, mod.limbs, t);
-  reduceColumns<V, SETS>(mod, t, out);
+  const int limbs = mod.limbs;
+  const auto columns = [&](int k) __attribute__((always_inline)) {
+    productColumns<V, SETS>(a, bCopy, limbs, k, t);
+  };
+  reduceColumns<V, SETS>(mod, columns, t, out);
 }
 
 // out = a^2 / R, each cross product once, doubled.
@@ -415,8 +425,11 @@ template <class V, int SETS>
   alignas(32) double twiceCopy[COPY_SLOTS];
   alignas(32) double t[COLUMN_SLOTS];
   paddedCopy<V>(a, mod.limbs, 2, twiceCopy);
-  squareColumns<V, SETS>(a, twiceCopy, mod.limbs, t);
-  reduceColumns<V, SETS>(mod, t, out);
+  const int limbs = mod.limbs;
+  const auto columns = [&](int k) __attribute__((always_inline)) {
+    squareColumns<V, SETS>(a, twiceCopy, limbs, k, t);
+  };
+  reduceColumns<V, SETS>(mod, columns, t, out);
 }
 
 }  // namespace primi::montgomery_kernel
