@@ -86,11 +86,13 @@ template <class V>
 }
 template <class V>
 [[gnu::always_inline]] inline V splatAt(const double* p) {
-#if defined(__x86_64__) && !defined(PRIMI_PORTABLE_KERNELS)
+#if defined(__x86_64__) && !defined(PRIMI_PORTABLE_KERNELS) && !defined(__clang__)
   if constexpr (std::is_same_v<V, V4>) {
     // Only the AVX2 path has 32-byte vectors. A broadcast from memory is a load alone; left to
     // itself GCC loads four slots at once and spreads each with a lane-crossing permute, which
-    // takes a slot of the pipes that do the multiply-adds.
+    // takes a slot of the pipes that do the multiply-adds. Clang checks the operand's size
+    // against the instructions of the template itself, which has no AVX, and gets the plain
+    // broadcast.
     V v;
     asm("vbroadcastsd %1, %0" : "=x"(v) : "m"(*p));
     return v;
