@@ -330,16 +330,24 @@ template <class V, int SETS, class Columns>
   // the chain (which uses half a pair a block), so that their multiply-adds run in the chain's
   // latency instead of all before it.
   const int columnCount = 2 * limbs - 1;
+  constexpr bool PAIR_AFTER_ROWS = std::is_class_v<V>;
   columns(0);
   int nextPair = 8;
   int k = 0;
   for (; k < limbs; k += 4) {
-    if (nextPair < columnCount) {
+    // Where the pair goes among the block's work is the order the instructions are issued in:
+    // the AVX2 path is fastest with it first, the portable one after the older digits' rows
+    // (250 digits 347 -> 335 us; on AVX2 191 -> 201 us).
+    if (!PAIR_AFTER_ROWS && nextPair < columnCount) {
       columns(nextPair);
       nextPair += 8;
     }
     V sum = load<V>(t + k);
     rowsInto<V>(q, m, k, 0, k - 5, sum);
+    if (PAIR_AFTER_ROWS && nextPair < columnCount) {
+      columns(nextPair);
+      nextPair += 8;
+    }
     alignas(32) double column[4];
     store(column, sub(sum, shift));
     // With M(1) = M(2) = 0 a digit q(i) first reaches column i + 3: column k takes q(k-4) and
