@@ -50,15 +50,11 @@ void CandidateRing::prepareFor(WorkerPool& pool) {
   // One more digit than the longest start: stepping may carry into a new top digit.
   for (std::size_t i = 0; i < slotCount_; ++i) slots_[i].text.reserve(MAX_START_DIGITS + 1);
   judges_.clear();
-  judges_.resize(workers);
+  for (std::size_t worker = 0; worker < workers; ++worker) {
+    judges_.push_back(std::make_unique<JudgeState>());
+  }
   openSlots_ = std::make_unique<std::atomic<std::size_t>[]>(workers);
   for (std::size_t worker = 0; worker < workers; ++worker) openSlots_[worker].store(NO_SLOT);
-}
-
-JudgeState& CandidateRing::tablesOf(std::size_t worker) {
-  std::unique_ptr<JudgeState>& tables = judges_[worker];
-  if (!tables) tables = std::make_unique<JudgeState>();
-  return *tables;
 }
 
 PreparedCandidate& CandidateRing::prepareSlot(std::size_t index) {
@@ -90,7 +86,7 @@ void CandidateRing::tryShared(JudgeState& own, PreparedCandidate& prepared,
 }
 
 void CandidateRing::judge(std::size_t worker, std::size_t slot, const std::atomic<bool>& abandon) {
-  JudgeState& own = tablesOf(worker);
+  JudgeState& own = *judges_[worker];
   PreparedCandidate& prepared = slots_[slot];
   // An abandoned candidate is never read; composite keeps it from ever being printed.
   prepared.verdict = CandidateVerdict::Composite;
@@ -135,7 +131,7 @@ bool CandidateRing::help(std::size_t worker, const std::atomic<bool>& abandon) {
   chosen->helpers.fetch_add(1);
   const bool stillOpen = chosen->openSerial.load() == chosenSerial;
   if (stillOpen) {
-    JudgeState& own = tablesOf(worker);
+    JudgeState& own = *judges_[worker];
     setUpFrom(own, *chosen);
     tryShared(own, *chosen, abandon);
   }

@@ -69,17 +69,13 @@ class CandidateRing : public RingWork {
   // Marks the shared witnesses as all taken; the one call that does so first tells the pool.
   void closeShares(PreparedCandidate& prepared, int after);
 
-  // A worker's tables, made by the worker itself the first time it needs them (so that the
-  // pages are touched on its own core, not by the main thread ahead of the list).
-  JudgeState& tablesOf(std::size_t worker);
-
   static constexpr std::size_t NO_SLOT = SIZE_MAX;
   WorkerPool* pool_ = nullptr;
   std::unique_ptr<PreparedCandidate[]> slots_;
   std::size_t slotCount_ = 0;
   std::uint64_t prepared_ = 0;
   std::size_t workers_ = 0;
-  std::vector<std::unique_ptr<JudgeState>> judges_;  // entry w touched by worker w only
+  std::vector<std::unique_ptr<JudgeState>> judges_;  // entry w used by worker w only
   // Per worker: the slot whose witnesses it shares, NO_SLOT when none; read by every helper.
   std::unique_ptr<std::atomic<std::size_t>[]> openSlots_;
 };

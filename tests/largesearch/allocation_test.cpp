@@ -108,7 +108,16 @@ TEST(LargeSearchAllocation, NoneForTheCandidatesOfAPrimeGapWithWorkers) {
     EXPECT_EQ(text, prime);
     return made;
   };
-  // The first list starts the threads and allocates the ring; then only the line costs.
+  // Every thread started beforehand: a search starts them only as it needs them, so how many
+  // a short list starts depends on the timing.
+  struct NoWork : RingWork {
+    void judge(std::size_t, std::size_t, const std::atomic<bool>&) override {}
+  } noWork;
+  pool.beginList(noWork, 1);
+  while (pool.addWorker()) {
+  }
+  pool.endList();
+  // The first list allocates the ring and the workers' tables; then only the line costs.
   allocationsOfOneLine("1693182318747503", "1693182318747503");
   const long primeStart = allocationsOfOneLine("1693182318747503", "1693182318747503");
   const long acrossGap = allocationsOfOneLine("1693182318746373", "1693182318747503");
