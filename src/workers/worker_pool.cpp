@@ -7,6 +7,10 @@
 // atomics one of the two always sees the other, so no wake-up is lost.
 #include "workers/worker_pool.hpp"
 
+#include <pthread.h>
+
+#include <csignal>
+
 #include "checks.hpp"
 
 namespace primi {
@@ -26,6 +30,18 @@ bool spinUntil(Ready ready) {
     std::this_thread::yield();
   }
   return ready();
+}
+
+// Signals sent to the process (Ctrl-C, SIGTERM, a resize, a continue) are left to the main
+// thread, whose key reader waits for them and redraws or restores the terminal; a worker only
+// computes. The faults a worker's own code can raise stay open to their handlers.
+void leaveSignalsToTheMainThread() {
+  sigset_t blocked;
+  sigfillset(&blocked);
+  for (int fault : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGABRT, SIGSYS}) {
+    sigdelset(&blocked, fault);
+  }
+  pthread_sigmask(SIG_BLOCK, &blocked, nullptr);
 }
 
 }  // namespace
@@ -60,7 +76,10 @@ void WorkerPool::beginList(RingWork& work, std::size_t slotCount) {
 bool WorkerPool::addWorker() {
   if (threads_.size() >= workerCount_) return false;
   const std::size_t worker = threads_.size();
-  threads_.emplace_back([this, worker](std::stop_token stop) { run(stop, worker); });
+  threads_.emplace_back([this, worker](std::stop_token stop) {
+    leaveSignalsToTheMainThread();
+    run(stop, worker);
+  });
   return true;
 }
 

@@ -4,6 +4,7 @@ Run as: python3 test_threads_option.py <path of the primi binary>
 """
 import os
 import re
+import signal
 import subprocess
 import sys
 import unittest
@@ -34,6 +35,39 @@ class ThreadsOption(unittest.TestCase):
                 self.assertEqual(status, 0)
                 self.assertEqual(err, b"")
                 self.assertEqual(TIME_LINE.sub(b"T", out), TIME_LINE.sub(b"T", reference))
+
+    def test_workers_leave_process_signals_to_the_main_thread(self):
+        # Ctrl-C, SIGTERM, a resize and a continue must reach the thread that reads the keys and
+        # owns the terminal; faults stay open in every thread. The workers are kept between lists,
+        # so they are there, waiting, at the prompt after a parallel list.
+        process = subprocess.Popen([BINARY, "--threads", "4"], stdin=subprocess.PIPE,
+                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        try:
+            process.stdin.write(b"1" + b"0" * 60 + b"\n20\n")
+            process.stdin.flush()
+            seen = b""
+            while b"premere solo il tasto Invio" not in seen:
+                chunk = process.stdout.read1(65536)
+                self.assertTrue(chunk, "the list ended the program")
+                seen += chunk
+            tasks = [t for t in os.listdir(f"/proc/{process.pid}/task") if t != str(process.pid)]
+            self.assertTrue(tasks, "no worker thread after a parallel list")
+            for task in tasks:
+                with open(f"/proc/{process.pid}/task/{task}/status") as status:
+                    blocked = int(re.search(r"^SigBlk:\s*([0-9a-f]+)$", status.read(),
+                                            re.M).group(1), 16)
+                for sig in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP, signal.SIGQUIT,
+                            signal.SIGWINCH, signal.SIGCONT, signal.SIGTSTP, signal.SIGALRM):
+                    self.assertTrue(blocked >> (sig - 1) & 1, f"{sig.name} open in a worker")
+                for sig in (signal.SIGSEGV, signal.SIGBUS, signal.SIGFPE, signal.SIGILL):
+                    self.assertFalse(blocked >> (sig - 1) & 1, f"{sig.name} blocked in a worker")
+            process.stdin.write(b"\n")
+            process.stdin.close()
+            self.assertEqual(process.wait(timeout=TIMEOUT), 0)
+        finally:
+            if process.poll() is None:
+                process.kill()
+                process.wait()
 
     def test_bad_counts_are_refused_with_status_2(self):
         usage = b"uso: primi [OPZIONI] [N [QUANTI]]\n"
