@@ -42,6 +42,8 @@ void leaveSignalsToTheMainThread() {
     sigdelset(&blocked, fault);
   }
   pthread_sigmask(SIG_BLOCK, &blocked, nullptr);
+  // The name shows in top -H and /proc, beside the main thread's "primi".
+  pthread_setname_np(pthread_self(), "primi-worker");
 }
 
 }  // namespace

@@ -50,12 +50,15 @@ class ThreadsOption(unittest.TestCase):
                 chunk = process.stdout.read1(65536)
                 self.assertTrue(chunk, "the list ended the program")
                 seen += chunk
-            tasks = [t for t in os.listdir(f"/proc/{process.pid}/task") if t != str(process.pid)]
-            self.assertTrue(tasks, "no worker thread after a parallel list")
-            for task in tasks:
+            # Sanitizer runtimes add threads of their own: the workers are those named so.
+            statuses = []
+            for task in os.listdir(f"/proc/{process.pid}/task"):
                 with open(f"/proc/{process.pid}/task/{task}/status") as status:
-                    blocked = int(re.search(r"^SigBlk:\s*([0-9a-f]+)$", status.read(),
-                                            re.M).group(1), 16)
+                    statuses.append(status.read())
+            workers = [s for s in statuses if re.search(r"^Name:\s*primi-worker$", s, re.M)]
+            self.assertTrue(workers, "no worker thread after a parallel list")
+            for worker in workers:
+                blocked = int(re.search(r"^SigBlk:\s*([0-9a-f]+)$", worker, re.M).group(1), 16)
                 for sig in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP, signal.SIGQUIT,
                             signal.SIGWINCH, signal.SIGCONT, signal.SIGTSTP, signal.SIGALRM):
                     self.assertTrue(blocked >> (sig - 1) & 1, f"{sig.name} open in a worker")
