@@ -13,7 +13,7 @@ import sys
 import tempfile
 import unittest
 
-from test_hostile_answers import env, is_prime
+from test_hostile_answers import env, is_prime, passes_strong_tests
 
 BINARY = None
 TIMEOUT = 300
@@ -169,22 +169,7 @@ def is_prime_big(n):
     """A strong probable-prime test with 30 fixed bases, for numbers past is_prime's range."""
     if n < 2 or n % 2 == 0:
         return n == 2
-    d, s = n - 1, 0
-    while d % 2 == 0:
-        d, s = d // 2, s + 1
-    for a in range(2, 32):
-        if a % n == 0:
-            continue
-        x = pow(a, d, n)
-        if x in (1, n - 1):
-            continue
-        for _ in range(s - 1):
-            x = x * x % n
-            if x == n - 1:
-                break
-        else:
-            return False
-    return True
+    return passes_strong_tests(n, range(2, 32))
 
 
 def dialogue_lists(starts_and_counts):

@@ -52,10 +52,17 @@ def is_prime(n):
         return True
     if any(n % p == 0 for p in bases):
         return False
+    return passes_strong_tests(n, bases)
+
+
+def passes_strong_tests(n, bases):
+    """True when the odd n > 2 is a strong probable prime to every base not a multiple of n."""
     d, s = n - 1, 0
     while d % 2 == 0:
         d, s = d // 2, s + 1
     for a in bases:
+        if a % n == 0:
+            continue
         x = pow(a, d, n)
         if x in (1, n - 1):
             continue

@@ -51,24 +51,28 @@ def small_prime(ordinal, prime):
     return " %d )   %d  è PRIMO" % (ordinal, prime)
 
 
+def short_list_screen():
+    """The screen of a list of three primes from N = 100, up to the question of another list."""
+    return screen(TITLE + [
+        "introduci il numero iniziale N : 100",
+        "cifre di N: 3 ",
+        "",
+        "quanti PRIMI a partire da N vuoi? 3",
+        "",
+        small_prime(1, 101),
+        small_prime(2, 103),
+        small_prime(3, 107),
+        "",
+        "tempo di calcolo: T secondi",
+    ] + CLOSING + [" ? "])
+
+
 class PipeTranscript(unittest.TestCase):
     def test_short_list_screen_picture(self):
         status, out = run(b"100\n3\n\n")
         self.assertEqual(status, 0)
         self.assertTrue(out.startswith(b"\x0c"), out[:20])
-        expected = screen(TITLE + [
-            "introduci il numero iniziale N : 100",
-            "cifre di N: 3 ",
-            "",
-            "quanti PRIMI a partire da N vuoi? 3",
-            "",
-            small_prime(1, 101),
-            small_prime(2, 103),
-            small_prime(3, 107),
-            "",
-            "tempo di calcolo: T secondi",
-        ] + CLOSING + [" ? "])
-        self.assertEqual(masked(out[1:].decode("utf-8")), expected)
+        self.assertEqual(masked(out[1:].decode("utf-8")), short_list_screen())
 
     def test_byte_order_mark_and_lone_cr(self):
         # A file saved by a Windows editor starts with a byte-order mark; an old Mac file ends
@@ -77,19 +81,7 @@ class PipeTranscript(unittest.TestCase):
             with self.subTest(stdin=stdin):
                 status, out = run(stdin)
                 self.assertEqual(status, 0)
-                expected = screen(TITLE + [
-                    "introduci il numero iniziale N : 100",
-                    "cifre di N: 3 ",
-                    "",
-                    "quanti PRIMI a partire da N vuoi? 3",
-                    "",
-                    small_prime(1, 101),
-                    small_prime(2, 103),
-                    small_prime(3, 107),
-                    "",
-                    "tempo di calcolo: T secondi",
-                ] + CLOSING + [" ? "])
-                self.assertEqual(masked(out[1:].decode("utf-8")), expected)
+                self.assertEqual(masked(out[1:].decode("utf-8")), short_list_screen())
 
     def test_grave_e_is_utf8(self):
         for locale in ("C", "C.UTF-8"):
