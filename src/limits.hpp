@@ -15,8 +15,10 @@ inline constexpr int MAX_START_DIGITS = 250;
 // Longest starting text searched by trial division; longer texts go to the large search.
 inline constexpr int SMALL_SEARCH_MAX_DIGITS = 12;
 
-// Slots of a limb table: far more than the 95 limbs of the largest square (251 digits).
-inline constexpr int LIMB_SLOTS = 501;
+// Slots of a limb table: more than the 96 limbs (top index 95) of the largest square, that of
+// a 251-digit candidate in 5-digit limbs. Kept small, since every table of every worker is
+// touched (and so mapped into memory) at the start of a run.
+inline constexpr int LIMB_SLOTS = 128;
 // Slots of the exponent bit table: d of a 251-digit candidate has at most 830 bits, and the
 // bit listing writes one slot above d's top bit, so indices 0..830 hold every case.
 inline constexpr int EXPONENT_BIT_SLOTS = 831;

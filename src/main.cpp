@@ -1,8 +1,14 @@
 // primi: lists prime numbers of any size, in a dialogue or from the command line.
 #include <algorithm>
+#include <cstddef>
 #include <memory>
 #include <string_view>
 #include <vector>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#include <pthread.h>
+#endif
 
 #include "console/console.hpp"
 #include "dialogue/batch_list.hpp"
@@ -45,6 +51,22 @@ int runList(const primi::CommandLine& command, std::unique_ptr<primi::ConsoleIo>
 }  // namespace
 
 int main(int argc, char** argv) {
+#if defined(__GLIBC__)
+  // glibc maps an arena of its own for each thread at the thread's first allocation or release,
+  // and a worker's first is its end, when the library frees its start record: fifteen mappings
+  // at once at the end of a list took 1.4 ms of a 5 ms run. The workers allocate nothing while
+  // they compute, so one arena serves every thread.
+  mallopt(M_ARENA_MAX, 1);
+  // A worker needs some tens of KB of stack. glibc keeps up to 40 MB of the stacks of ended
+  // threads and unmaps the others one by one when they are joined: with the default 8 MB each,
+  // the end of a run on fifteen workers unmapped eleven of them.
+  pthread_attr_t threadDefaults;
+  if (pthread_attr_init(&threadDefaults) == 0) {
+    pthread_attr_setstacksize(&threadDefaults, std::size_t{1} << 20);
+    pthread_setattr_default_np(&threadDefaults);
+    pthread_attr_destroy(&threadDefaults);
+  }
+#endif
   const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   const primi::CommandLine command = primi::parseCommandLine(args);
   switch (command.action) {

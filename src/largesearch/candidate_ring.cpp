@@ -50,11 +50,14 @@ void CandidateRing::prepareFor(WorkerPool& pool) {
   // One more digit than the longest start: stepping may carry into a new top digit.
   for (std::size_t i = 0; i < slotCount_; ++i) slots_[i].text.reserve(MAX_START_DIGITS + 1);
   judges_.clear();
-  for (std::size_t worker = 0; worker < workers; ++worker) {
-    judges_.push_back(std::make_unique<JudgeState>());
-  }
+  judges_.resize(workers);
   openSlots_ = std::make_unique<std::atomic<std::size_t>[]>(workers);
   for (std::size_t worker = 0; worker < workers; ++worker) openSlots_[worker].store(NO_SLOT);
+}
+
+void CandidateRing::makeJudgeTables(std::size_t worker) {
+  PRIMI_ASSERT(worker < judges_.size());
+  if (judges_[worker] == nullptr) judges_[worker] = std::make_unique<JudgeState>();
 }
 
 PreparedCandidate& CandidateRing::prepareSlot(std::size_t index) {
@@ -86,6 +89,7 @@ void CandidateRing::tryShared(JudgeState& own, PreparedCandidate& prepared,
 }
 
 void CandidateRing::judge(std::size_t worker, std::size_t slot, const std::atomic<bool>& abandon) {
+  PRIMI_ASSERT(judges_[worker] != nullptr);
   JudgeState& own = *judges_[worker];
   PreparedCandidate& prepared = slots_[slot];
   // An abandoned candidate is never read; composite keeps it from ever being printed.

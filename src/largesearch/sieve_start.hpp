@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "largesearch/candidate_ring.hpp"
 #include "largesearch/small_factor_sieve.hpp"
 #include "limbs/decimal_limbs.hpp"
 #include "smallprimes/small_primes.hpp"
@@ -11,13 +12,16 @@
 
 namespace primi {
 
-// The program's table of small primes, which is sieved on its first use, made by a worker while
-// this thread starts the workers that the residues for `bound` will keep busy (one per item).
-const SmallPrimeTable& smallPrimesWhileStarting(WorkerPool& workers, std::uint64_t bound);
+// The program's table of small primes, made on its first use, and the sieve's room for
+// `bound`, made by the workers while this thread starts more of them.
+const SmallPrimeTable& smallPrimesWhileStarting(WorkerPool& workers, std::uint64_t bound,
+                                                SmallFactorSieve& sieve);
 
 // startSieve with the residues taken by the pool's workers (it has some) while this thread
-// waits; the sieve comes out the same. Runs as a list of the pool of its own, between lists.
+// starts more of them; the sieve comes out the same. The workers also make the ring's tables
+// for each worker that has none. Runs as a list of the pool of its own, between lists.
 void startSieveOnWorkers(SmallFactorSieve& sieve, const SmallPrimeTable& table, std::uint64_t bound,
-                         const DecimalLimbs& candidate, double limbBase, WorkerPool& workers);
+                         const DecimalLimbs& candidate, double limbBase, WorkerPool& workers,
+                         CandidateRing& ring);
 
 }  // namespace primi

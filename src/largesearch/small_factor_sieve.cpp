@@ -68,6 +68,13 @@ void prepareSieve(SmallFactorSieve& sieve, const SmallPrimeTable& table, std::ui
   sieve.position = 0;
 }
 
+void makeSieveRoom(SmallFactorSieve& sieve, std::uint64_t bound) {
+  // pi(x) < 1.26 x / ln x.
+  const double x = static_cast<double>(bound);
+  const auto room = static_cast<std::size_t>(1.26 * x / std::log(x)) + 1;
+  if (sieve.nextMultiple.size() < room) sieve.nextMultiple.resize(room);
+}
+
 void takeResidues(SmallFactorSieve& sieve, const DecimalLimbs& candidate, double limbBase,
                   int firstPrime, int endPrime) {
   PRIMI_ASSERT(firstPrime >= 0 && firstPrime <= endPrime && endPrime <= sieve.primeCount);

@@ -40,6 +40,9 @@ void startSieve(SmallFactorSieve& sieve, const SmallPrimeTable& table, std::uint
 // every prime index from 0 to primeCount once, then sieveFirstBlock.
 void prepareSieve(SmallFactorSieve& sieve, const SmallPrimeTable& table, std::uint64_t bound,
                   const DecimalLimbs& candidate, double limbBase);
+// Room in the sieve for every prime below bound, made ahead (by any thread, before the list),
+// so that prepareSieve finds it; prepareSieve makes it itself otherwise.
+void makeSieveRoom(SmallFactorSieve& sieve, std::uint64_t bound);
 // Writes the entries firstPrime .. endPrime - 1 of nextMultiple and reads nothing else of the
 // sieve but its table.
 void takeResidues(SmallFactorSieve& sieve, const DecimalLimbs& candidate, double limbBase,

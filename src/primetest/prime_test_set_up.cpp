@@ -11,7 +11,8 @@
 namespace primi {
 
 void clearTestTables(PrimeTestState& test) {
-  // Bits 0..500 only: every bit that the exponentiation reads is written by the listing first.
+  // Bits below LIMB_SLOTS only: every bit that the exponentiation reads is written by the
+  // listing first.
   for (int i = 0; i < LIMB_SLOTS; ++i) test.exponentBits[i] = 0;
   test.oddPart.slots.fill(0);
   test.powerChain.slots.fill(0);

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "checks.hpp"
+#include "smallprimes/small_prime_list.hpp"
 
 namespace primi {
 
@@ -92,8 +93,28 @@ SmallPrimeTable sieveSmallPrimes(std::uint64_t bound) {
   return table;
 }
 
+namespace {
+
+// The table of the primes below SMALL_PRIME_BOUND that the program carries in its code.
+SmallPrimeTable compiledSmallPrimes() {
+  SmallPrimeTable table;
+  table.primes.resize(SMALL_PRIME_GAP_COUNT + 1);
+  std::uint32_t p = 3;
+  table.primes[0] = p;
+  for (std::size_t i = 0; i < SMALL_PRIME_GAP_COUNT; ++i) {
+    p += 2 * static_cast<std::uint32_t>(SMALL_PRIME_GAPS[i] - SMALL_PRIME_GAP_OFFSET);
+    table.primes[i + 1] = p;
+  }
+  table.bound = SMALL_PRIME_BOUND;
+  PRIMI_ASSERT(p < SMALL_PRIME_BOUND && p + 2 * 57 > SMALL_PRIME_BOUND);
+  return table;
+}
+
+}  // namespace
+
 const SmallPrimeTable& smallPrimeTable() {
-  static const SmallPrimeTable table = sieveSmallPrimes(SMALL_PRIME_BOUND);
+  // Decoded from the list compiled into the program (some 50 us; sieving it took 0.55 ms).
+  static const SmallPrimeTable table = compiledSmallPrimes();
   return table;
 }
 

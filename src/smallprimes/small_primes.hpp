@@ -25,8 +25,8 @@ void extendSmallPrimes(SmallPrimeTable& table, std::uint64_t newBound);
 // A table of the odd primes below bound.
 SmallPrimeTable sieveSmallPrimes(std::uint64_t bound);
 
-// The program's table, primes below SMALL_PRIME_BOUND: sieved on first use and never changed
-// after, so any thread may read it.
+// The program's table, primes below SMALL_PRIME_BOUND: made from the compiled list on first use
+// and never changed after, so any thread may read it.
 const SmallPrimeTable& smallPrimeTable();
 
 }  // namespace primi

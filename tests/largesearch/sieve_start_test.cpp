@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "largesearch/candidate_ring.hpp"
 #include "largesearch/sieve_start.hpp"
 #include "largesearch/small_factor_sieve.hpp"
 #include "limbs/candidate_limbs.hpp"
@@ -26,6 +27,9 @@ TEST(SieveStartOnWorkers, SameSieveAsOneThread) {
   starts.push_back(mpz_class(big + 7).get_str());
   for (const std::size_t threads : {2u, 5u}) {
     WorkerPool pool(threads);
+    // The workers also make the ring's tables in the same list.
+    CandidateRing ring;
+    ring.prepareFor(pool);
     for (const std::string& start : starts) {
       auto limbs = std::make_unique<CandidateLimbs>();
       auto buffers = std::make_unique<LimbBuffers>();
@@ -36,7 +40,7 @@ TEST(SieveStartOnWorkers, SameSieveAsOneThread) {
         auto alone = std::make_unique<SmallFactorSieve>();
         auto shared = std::make_unique<SmallFactorSieve>();
         startSieve(*alone, table, bound, limbs->candidate, limbs->limbBase);
-        startSieveOnWorkers(*shared, table, bound, limbs->candidate, limbs->limbBase, pool);
+        startSieveOnWorkers(*shared, table, bound, limbs->candidate, limbs->limbBase, pool, ring);
         ASSERT_EQ(shared->primeCount, alone->primeCount);
         EXPECT_EQ(shared->nextMultiple, alone->nextMultiple) << start << " bound " << bound;
         EXPECT_EQ(shared->hasSmallFactor, alone->hasSmallFactor) << start << " bound " << bound;

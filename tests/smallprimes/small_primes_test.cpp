@@ -34,6 +34,8 @@ TEST(SmallPrimes, TheProgramTableHoldsEveryOddPrimeBelowItsBound) {
   EXPECT_EQ(table.primes.back(), 1048573u);
   // One table for the whole run.
   EXPECT_EQ(&smallPrimeTable(), &table);
+  // The compiled list and the sieve agree.
+  EXPECT_EQ(sieveSmallPrimes(SMALL_PRIME_BOUND).primes, table.primes);
 }
 
 TEST(SmallPrimes, SmallBoundsAndBoundsOnEitherSideOfASegment) {
