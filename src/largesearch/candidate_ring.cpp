@@ -55,9 +55,10 @@ void CandidateRing::prepareFor(WorkerPool& pool) {
   for (std::size_t worker = 0; worker < workers; ++worker) openSlots_[worker].store(NO_SLOT);
 }
 
-void CandidateRing::makeJudgeTables(std::size_t worker) {
+JudgeState& CandidateRing::judgeTables(std::size_t worker) {
   PRIMI_ASSERT(worker < judges_.size());
   if (judges_[worker] == nullptr) judges_[worker] = std::make_unique<JudgeState>();
+  return *judges_[worker];
 }
 
 PreparedCandidate& CandidateRing::prepareSlot(std::size_t index) {
@@ -89,8 +90,7 @@ void CandidateRing::tryShared(JudgeState& own, PreparedCandidate& prepared,
 }
 
 void CandidateRing::judge(std::size_t worker, std::size_t slot, const std::atomic<bool>& abandon) {
-  PRIMI_ASSERT(judges_[worker] != nullptr);
-  JudgeState& own = *judges_[worker];
+  JudgeState& own = judgeTables(worker);
   PreparedCandidate& prepared = slots_[slot];
   // An abandoned candidate is never read; composite keeps it from ever being printed.
   prepared.verdict = CandidateVerdict::Composite;
@@ -135,7 +135,7 @@ bool CandidateRing::help(std::size_t worker, const std::atomic<bool>& abandon) {
   chosen->helpers.fetch_add(1);
   const bool stillOpen = chosen->openSerial.load() == chosenSerial;
   if (stillOpen) {
-    JudgeState& own = *judges_[worker];
+    JudgeState& own = judgeTables(worker);
     setUpFrom(own, *chosen);
     tryShared(own, *chosen, abandon);
   }

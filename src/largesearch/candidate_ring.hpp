@@ -53,12 +53,11 @@ struct JudgeState {
 class CandidateRing : public RingWork {
  public:
   // Sizes the ring for the pool's workers; allocates the slots only the first time, and
-  // leaves the workers' tables to makeJudgeTables.
+  // leaves the workers' tables to judgeTables.
   void prepareFor(WorkerPool& pool);
-  // The tables of worker `worker`, if it has none yet. Any thread may make them, one call per
-  // worker at a time, before the ring's first list: some 50 KB each, whose first touches are
-  // better spread over the threads than all taken by the main thread.
-  void makeJudgeTables(std::size_t worker);
+  // The tables of worker `worker`, if it has none yet: made by the worker itself when it
+  // first needs them, or beforehand by the thread that will hand the ring to the pool.
+  JudgeState& judgeTables(std::size_t worker);
   std::size_t slotCount() const { return slotCount_; }
   // The main thread's hand-over: the slot of the next candidate, with its serial set.
   PreparedCandidate& prepareSlot(std::size_t index);
@@ -80,7 +79,8 @@ class CandidateRing : public RingWork {
   std::size_t slotCount_ = 0;
   std::uint64_t prepared_ = 0;
   std::size_t workers_ = 0;
-  // Entry w used by worker w only; made by makeJudgeTables.
+  // Entry w used by worker w only, made on its first use: the first touch of a fresh page is
+  // dear here, so each worker takes that of its own tables, once, at its first candidate.
   std::vector<std::unique_ptr<JudgeState>> judges_;
   // Per worker: the slot whose witnesses it shares, NO_SLOT when none; read by every helper.
   std::unique_ptr<std::atomic<std::size_t>[]> openSlots_;

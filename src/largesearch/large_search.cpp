@@ -64,13 +64,13 @@ void startList(LargeSearchState& state, const std::string& candidateText) {
              state.limbs.candidate, state.limbs.limbBase);
 }
 
-// The same with the sieve's residues taken by the workers, which also make the ring's tables.
+// The same with the sieve's residues taken by the workers.
 void startList(LargeSearchState& state, const std::string& candidateText, WorkerPool& workers) {
   const std::uint64_t bound = sieveBoundFor(static_cast<int>(candidateText.size()));
-  const SmallPrimeTable& table = smallPrimesWhileStarting(workers, bound, state.sieve);
+  const SmallPrimeTable& table = smallPrimesWhileStarting(workers, bound);
   setUpCandidateLimbs(state.limbs, state.buffers, candidateText);
   startSieveOnWorkers(state.sieve, table, bound, state.limbs.candidate, state.limbs.limbBase,
-                      workers, state.ring);
+                      workers);
 }
 
 }  // namespace

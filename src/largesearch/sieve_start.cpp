@@ -14,24 +14,14 @@ namespace {
 // Primes per item: some 30 us of residues at 100 digits, against a few us to hand an item over.
 constexpr int PRIMES_PER_ITEM = 2048;
 
-// Item i < residueItems takes the residues of the primes i * PRIMES_PER_ITEM and on, each
-// writing its own part of the sieve's table (the candidate is only read while the list runs);
-// item residueItems + w makes the tables of worker w, needed only once the cycle starts.
+// Item i takes the residues of the primes i * PRIMES_PER_ITEM and on; each writes its own part
+// of the sieve's table, and the candidate is only read while the list runs.
 class ResidueWork : public RingWork {
  public:
-  ResidueWork(SmallFactorSieve& sieve, const DecimalLimbs& candidate, double limbBase,
-              std::size_t residueItems, CandidateRing& ring)
-      : sieve_(sieve),
-        candidate_(candidate),
-        limbBase_(limbBase),
-        residueItems_(residueItems),
-        ring_(ring) {}
+  ResidueWork(SmallFactorSieve& sieve, const DecimalLimbs& candidate, double limbBase)
+      : sieve_(sieve), candidate_(candidate), limbBase_(limbBase) {}
 
   void judge(std::size_t, std::size_t slot, const std::atomic<bool>&) override {
-    if (slot >= residueItems_) {
-      ring_.makeJudgeTables(slot - residueItems_);
-      return;
-    }
     const int first = static_cast<int>(slot) * PRIMES_PER_ITEM;
     takeResidues(sieve_, candidate_, limbBase_, first,
                  std::min(first + PRIMES_PER_ITEM, sieve_.primeCount));
@@ -41,26 +31,12 @@ class ResidueWork : public RingWork {
   SmallFactorSieve& sieve_;
   const DecimalLimbs& candidate_;
   const double limbBase_;
-  const std::size_t residueItems_;
-  CandidateRing& ring_;
 };
 
-// Item 0: the table of small primes; item 1: the sieve's room. Each writes only its own table.
-class StartWork : public RingWork {
+// One item: the table of small primes.
+class SmallPrimesWork : public RingWork {
  public:
-  StartWork(SmallFactorSieve& sieve, std::uint64_t bound) : sieve_(sieve), bound_(bound) {}
-
-  void judge(std::size_t, std::size_t slot, const std::atomic<bool>&) override {
-    if (slot == 0) {
-      smallPrimeTable();
-    } else {
-      makeSieveRoom(sieve_, bound_);
-    }
-  }
-
- private:
-  SmallFactorSieve& sieve_;
-  const std::uint64_t bound_;
+  void judge(std::size_t, std::size_t, const std::atomic<bool>&) override { smallPrimeTable(); }
 };
 
 // At most the number of residue items for the primes below bound: pi(x) < 1.26 x / ln x.
@@ -88,23 +64,21 @@ void runWhileStarting(WorkerPool& workers, RingWork& work, std::size_t items, st
 
 }  // namespace
 
-const SmallPrimeTable& smallPrimesWhileStarting(WorkerPool& workers, std::uint64_t bound,
-                                                SmallFactorSieve& sieve) {
+const SmallPrimeTable& smallPrimesWhileStarting(WorkerPool& workers, std::uint64_t bound) {
   PRIMI_ASSERT(workers.workerCount() > 0 && bound > 2);
-  StartWork work(sieve, bound);
-  runWhileStarting(workers, work, 2, residueItemsFor(bound));
+  SmallPrimesWork work;
+  runWhileStarting(workers, work, 1, residueItemsFor(bound));
   return smallPrimeTable();
 }
 
 void startSieveOnWorkers(SmallFactorSieve& sieve, const SmallPrimeTable& table, std::uint64_t bound,
-                         const DecimalLimbs& candidate, double limbBase, WorkerPool& workers,
-                         CandidateRing& ring) {
+                         const DecimalLimbs& candidate, double limbBase, WorkerPool& workers) {
   PRIMI_ASSERT(workers.workerCount() > 0);
   prepareSieve(sieve, table, bound, candidate, limbBase);
-  const auto residueItems =
+  const auto items =
       static_cast<std::size_t>((sieve.primeCount + PRIMES_PER_ITEM - 1) / PRIMES_PER_ITEM);
-  ResidueWork work(sieve, candidate, limbBase, residueItems, ring);
-  runWhileStarting(workers, work, residueItems + workers.workerCount(), residueItems);
+  ResidueWork work(sieve, candidate, limbBase);
+  runWhileStarting(workers, work, items, items);
   sieveFirstBlock(sieve);
 }
 

@@ -4,7 +4,6 @@
 
 #include <cstdint>
 
-#include "largesearch/candidate_ring.hpp"
 #include "largesearch/small_factor_sieve.hpp"
 #include "limbs/decimal_limbs.hpp"
 #include "smallprimes/small_primes.hpp"
@@ -12,16 +11,14 @@
 
 namespace primi {
 
-// The program's table of small primes, made on its first use, and the sieve's room for
-// `bound`, made by the workers while this thread starts more of them.
-const SmallPrimeTable& smallPrimesWhileStarting(WorkerPool& workers, std::uint64_t bound,
-                                                SmallFactorSieve& sieve);
+// The program's table of small primes, made on its first use by a worker while this thread
+// starts more of them, up to as many as the residues for `bound` will keep busy.
+const SmallPrimeTable& smallPrimesWhileStarting(WorkerPool& workers, std::uint64_t bound);
 
 // startSieve with the residues taken by the pool's workers (it has some) while this thread
-// starts more of them; the sieve comes out the same. The workers also make the ring's tables
-// for each worker that has none. Runs as a list of the pool of its own, between lists.
+// starts more of them; the sieve comes out the same. Runs as a list of the pool of its own,
+// between lists.
 void startSieveOnWorkers(SmallFactorSieve& sieve, const SmallPrimeTable& table, std::uint64_t bound,
-                         const DecimalLimbs& candidate, double limbBase, WorkerPool& workers,
-                         CandidateRing& ring);
+                         const DecimalLimbs& candidate, double limbBase, WorkerPool& workers);
 
 }  // namespace primi

@@ -33,7 +33,7 @@ double nearestInteger(double v) {
 void sieveBlock(SmallFactorSieve& sieve) {
   sieve.hasSmallFactor.fill(false);
   const std::uint32_t* primes = sieve.table->primes.data();
-  std::uint32_t* next = sieve.nextMultiple.data();
+  std::uint32_t* next = sieve.nextMultiple.get();
   for (int k = 0; k < sieve.primeCount; ++k) {
     const std::uint32_t p = primes[k];
     std::uint32_t j = next[k];
@@ -64,15 +64,12 @@ void prepareSieve(SmallFactorSieve& sieve, const SmallPrimeTable& table, std::ui
   sieve.table = &table;
   sieve.primeCount = static_cast<int>(
       std::lower_bound(table.primes.begin(), table.primes.end(), bound) - table.primes.begin());
-  sieve.nextMultiple.resize(static_cast<std::size_t>(sieve.primeCount));
+  if (sieve.room < sieve.primeCount) {
+    sieve.nextMultiple =
+        std::make_unique_for_overwrite<std::uint32_t[]>(static_cast<std::size_t>(sieve.primeCount));
+    sieve.room = sieve.primeCount;
+  }
   sieve.position = 0;
-}
-
-void makeSieveRoom(SmallFactorSieve& sieve, std::uint64_t bound) {
-  // pi(x) < 1.26 x / ln x.
-  const double x = static_cast<double>(bound);
-  const auto room = static_cast<std::size_t>(1.26 * x / std::log(x)) + 1;
-  if (sieve.nextMultiple.size() < room) sieve.nextMultiple.resize(room);
 }
 
 void takeResidues(SmallFactorSieve& sieve, const DecimalLimbs& candidate, double limbBase,

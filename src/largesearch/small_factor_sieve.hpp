@@ -5,7 +5,7 @@
 
 #include <array>
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 #include "limbs/decimal_limbs.hpp"
 #include "smallprimes/small_primes.hpp"
@@ -20,8 +20,10 @@ struct SmallFactorSieve {
   const SmallPrimeTable* table = nullptr;
   int primeCount = 0;  // the table's primes below the bound, the first primeCount of them
   // For the k-th prime, the index of the first odd number of the next block that it divides,
-  // counted from the next block's first odd number.
-  std::vector<std::uint32_t> nextMultiple;
+  // counted from the next block's first odd number. Left unwritten until the residues come:
+  // its pages are then first touched by the threads that take them, not all by one beforehand.
+  std::unique_ptr<std::uint32_t[]> nextMultiple;
+  int room = 0;                                         // entries of nextMultiple
   std::array<bool, SIEVE_BLOCK_ODDS> hasSmallFactor{};  // of the current block's odd numbers
   int position = 0;  // the candidate is the current block's odd number at this index
 };
@@ -40,9 +42,6 @@ void startSieve(SmallFactorSieve& sieve, const SmallPrimeTable& table, std::uint
 // every prime index from 0 to primeCount once, then sieveFirstBlock.
 void prepareSieve(SmallFactorSieve& sieve, const SmallPrimeTable& table, std::uint64_t bound,
                   const DecimalLimbs& candidate, double limbBase);
-// Room in the sieve for every prime below bound, made ahead (by any thread, before the list),
-// so that prepareSieve finds it; prepareSieve makes it itself otherwise.
-void makeSieveRoom(SmallFactorSieve& sieve, std::uint64_t bound);
 // Writes the entries firstPrime .. endPrime - 1 of nextMultiple and reads nothing else of the
 // sieve but its table.
 void takeResidues(SmallFactorSieve& sieve, const DecimalLimbs& candidate, double limbBase,

@@ -117,7 +117,13 @@ TEST(LargeSearchAllocation, NoneForTheCandidatesOfAPrimeGapWithWorkers) {
   while (pool.addWorker()) {
   }
   pool.endList();
-  // The first list allocates the ring and the workers' tables; then only the line costs.
+  // A worker makes its own tables at its first candidate, which in a short list depends on the
+  // timing as well: all of them made beforehand here. The first list allocates the ring; then
+  // only the line costs.
+  state->ring.prepareFor(pool);
+  for (std::size_t worker = 0; worker < pool.workerCount(); ++worker) {
+    state->ring.judgeTables(worker);
+  }
   allocationsOfOneLine("1693182318747503", "1693182318747503");
   const long primeStart = allocationsOfOneLine("1693182318747503", "1693182318747503");
   const long acrossGap = allocationsOfOneLine("1693182318746373", "1693182318747503");

@@ -84,7 +84,6 @@ TEST(CandidateRing, SharedWitnessesGiveTheVerdictOfTheTrialsInOrder) {
     WorkerPool pool(threads);
     auto ring = std::make_unique<CandidateRing>();
     ring->prepareFor(pool);
-    for (std::size_t worker = 0; worker < threads; ++worker) ring->makeJudgeTables(worker);
     const std::size_t slots = ring->slotCount();
     pool.beginList(*ring, slots);
     const std::uint64_t items = ROUNDS * table.size();
@@ -115,7 +114,6 @@ TEST(CandidateRing, AnAbandonedListLeavesNoHelperBehind) {
   WorkerPool pool(4);
   auto ring = std::make_unique<CandidateRing>();
   ring->prepareFor(pool);
-  for (std::size_t worker = 0; worker < pool.workerCount(); ++worker) ring->makeJudgeTables(worker);
   const std::size_t slots = ring->slotCount();
   for (int list = 0; list < 3; ++list) {
     pool.beginList(*ring, slots);

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "largesearch/candidate_ring.hpp"
 #include "largesearch/sieve_start.hpp"
 #include "largesearch/small_factor_sieve.hpp"
 #include "limbs/candidate_limbs.hpp"
@@ -27,9 +26,6 @@ TEST(SieveStartOnWorkers, SameSieveAsOneThread) {
   starts.push_back(mpz_class(big + 7).get_str());
   for (const std::size_t threads : {2u, 5u}) {
     WorkerPool pool(threads);
-    // The workers also make the ring's tables in the same list.
-    CandidateRing ring;
-    ring.prepareFor(pool);
     for (const std::string& start : starts) {
       auto limbs = std::make_unique<CandidateLimbs>();
       auto buffers = std::make_unique<LimbBuffers>();
@@ -40,9 +36,12 @@ TEST(SieveStartOnWorkers, SameSieveAsOneThread) {
         auto alone = std::make_unique<SmallFactorSieve>();
         auto shared = std::make_unique<SmallFactorSieve>();
         startSieve(*alone, table, bound, limbs->candidate, limbs->limbBase);
-        startSieveOnWorkers(*shared, table, bound, limbs->candidate, limbs->limbBase, pool, ring);
+        startSieveOnWorkers(*shared, table, bound, limbs->candidate, limbs->limbBase, pool);
         ASSERT_EQ(shared->primeCount, alone->primeCount);
-        EXPECT_EQ(shared->nextMultiple, alone->nextMultiple) << start << " bound " << bound;
+        const auto count = static_cast<std::size_t>(alone->primeCount);
+        EXPECT_EQ(std::vector(shared->nextMultiple.get(), shared->nextMultiple.get() + count),
+                  std::vector(alone->nextMultiple.get(), alone->nextMultiple.get() + count))
+            << start << " bound " << bound;
         EXPECT_EQ(shared->hasSmallFactor, alone->hasSmallFactor) << start << " bound " << bound;
         EXPECT_EQ(shared->position, alone->position);
       }
