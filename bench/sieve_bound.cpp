@@ -77,7 +77,7 @@ std::vector<bool> sieveList(const std::vector<Candidate>& candidates, std::uint6
 
 bool gmpHasFactorBelow(const std::string& text, std::uint64_t bound) {
   const mpz_class n(text);
-  for (std::uint32_t p : primi::smallPrimeTable().primes) {
+  for (std::uint32_t p : primi::smallPrimeTable().primes()) {
     if (p >= bound) break;
     if (mpz_divisible_ui_p(n.get_mpz_t(), p) != 0) return true;
   }

@@ -32,7 +32,7 @@ double nearestInteger(double v) {
 // the next block.
 void sieveBlock(SmallFactorSieve& sieve) {
   sieve.hasSmallFactor.fill(false);
-  const std::uint32_t* primes = sieve.table->primes.data();
+  const std::uint32_t* primes = sieve.table->primes().data();
   std::uint32_t* next = sieve.nextMultiple.get();
   for (int k = 0; k < sieve.primeCount; ++k) {
     const std::uint32_t p = primes[k];
@@ -62,8 +62,9 @@ void prepareSieve(SmallFactorSieve& sieve, const SmallPrimeTable& table, std::ui
   PRIMI_ASSERT(candidate.top >= 2 ||
                (candidate.top == 1 && candidate[1] * limbBase + candidate[0] > bound));
   sieve.table = &table;
-  sieve.primeCount = static_cast<int>(
-      std::lower_bound(table.primes.begin(), table.primes.end(), bound) - table.primes.begin());
+  sieve.primeCount =
+      static_cast<int>(std::lower_bound(table.primes().begin(), table.primes().end(), bound) -
+                       table.primes().begin());
   if (sieve.room < sieve.primeCount) {
     sieve.nextMultiple =
         std::make_unique_for_overwrite<std::uint32_t[]>(static_cast<std::size_t>(sieve.primeCount));
@@ -86,7 +87,7 @@ void takeResidues(SmallFactorSieve& sieve, const DecimalLimbs& candidate, double
   for (int first = firstPrime; first < endPrime; first += RESIDUE_CHUNK) {
     const int count = std::min(RESIDUE_CHUNK, endPrime - first);
     for (int j = 0; j < count; ++j) {
-      prime[j] = table.primes[static_cast<std::size_t>(first + j)];
+      prime[j] = table.primes()[static_cast<std::size_t>(first + j)];
       reciprocal[j] = 1 / prime[j];
       residue[j] = 0;
     }
@@ -138,7 +139,7 @@ void advanceSieve(SmallFactorSieve& sieve, int raise) {
 
 std::uint32_t candidateResidue(const SmallFactorSieve& sieve, int k) {
   PRIMI_ASSERT(k >= 0 && k < sieve.primeCount);
-  const auto p = static_cast<std::int64_t>(sieve.table->primes[static_cast<std::size_t>(k)]);
+  const auto p = static_cast<std::int64_t>(sieve.table->primes()[static_cast<std::size_t>(k)]);
   // The block's odd number at index m = nextMultiple + SIEVE_BLOCK_ODDS is a multiple of p, and
   // the candidate lies 2 (position - m) from it.
   const std::int64_t m =

@@ -1,10 +1,12 @@
-// The odd primes below 2^20, written by tools/make_small_prime_list.py (do not edit):
-// from 3 on, each prime is the one before it plus twice (its character - 34).
+// The odd primes below 2^20, written by tools/make_small_prime_list.py (do not edit).
 #include "smallprimes/small_prime_list.hpp"
 
 namespace primi {
 
-const char SMALL_PRIME_GAPS[SMALL_PRIME_GAP_COUNT + 1] =
+namespace {
+
+// From 3 on, each prime is the one before it plus twice (its character - 34).
+constexpr char GAPS[] =
     "##$#$#$%#%$#$%%#%$#%$%&$#$#$)$%#'#%%$%%#'#$#(($#$%#'%%%#%$#')$#$)%'#$%&%%$%&$&'#'#%$%&$#$("
     "&$&$%(#+%'%%#%'%%#%%$#('#$%%#($%&'&'&%%$&%$&$)'(#'#$#')$#$)$#$,$&'&$%%)$%%&%($%#'#%'#'#%+$"
     "#$%%&%%-#'&'%%&($%%#%('+#$%#%$#$(#%3%%&+')$#$%&$#%('#$#$%((&(%$%&$&$)$%#$%#%',%$#.$#'(#'&%"
@@ -917,5 +919,20 @@ const char SMALL_PRIME_GAPS[SMALL_PRIME_GAP_COUNT + 1] =
     "%)*%)$#'(#3)('&(*(4#'.4#+'(+8$>+%'2+$#*&$2%@$%#($1#+%C+$+#+$%)3#'5-&1-&'#0)*#+$%)'D(%',%*)"
     "$1,*+&+*%2'#+*(&'(&$#%+*.#1'&.'#%+$#$%+/%%(0:#'(&(-%(&0#?#$)$+#'#'&*)('%7(&+-#$4%(,'&'&'#$"
     ")*%#(@$#';$,$#7(++3)$%,$2')@'2'(#";
+
+constexpr std::array<std::uint32_t, SMALL_PRIME_COUNT> decode() {
+  static_assert(sizeof GAPS == SMALL_PRIME_COUNT);
+  std::array<std::uint32_t, SMALL_PRIME_COUNT> primes{};
+  primes[0] = 3;
+  for (std::size_t i = 1; i < SMALL_PRIME_COUNT; ++i) {
+    primes[i] = primes[i - 1] + 2 * static_cast<std::uint32_t>(GAPS[i - 1] - 34);
+  }
+  return primes;
+}
+
+}  // namespace
+
+// Decoded by the compiler: the program holds the primes themselves in its read-only data.
+constinit const std::array<std::uint32_t, SMALL_PRIME_COUNT> COMPILED_SMALL_PRIMES = decode();
 
 }  // namespace primi

@@ -1,14 +1,14 @@
-// The odd primes below 2^20 as compiled into the program: the gaps between them, one character
-// each (see small_prime_list.cpp).
+// The odd primes below 2^20 as compiled into the program (small_prime_list.cpp).
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 
 namespace primi {
 
-// The primes 3 = p0 < p1 < ... < p82023 = 1048573: p(i+1) = p(i) + 2 * (SMALL_PRIME_GAPS[i] - 34).
-inline constexpr std::size_t SMALL_PRIME_GAP_COUNT = 82023;
-inline constexpr int SMALL_PRIME_GAP_OFFSET = 34;
-extern const char SMALL_PRIME_GAPS[SMALL_PRIME_GAP_COUNT + 1];
+// 3, 5, 7, ..., 1048573: pi(2^20) = 82025 primes, without 2.
+inline constexpr std::size_t SMALL_PRIME_COUNT = 82024;
+extern const std::array<std::uint32_t, SMALL_PRIME_COUNT> COMPILED_SMALL_PRIMES;
 
 }  // namespace primi

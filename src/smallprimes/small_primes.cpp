@@ -44,8 +44,8 @@ void sieveUpTo(SmallPrimeTable& table, std::uint64_t to, const Pattern& pattern)
       if (p >= low && p < high) composite[(p - low) / 2] = false;  // a pattern prime itself
     }
     // Primes appended below are above the old bound, so their squares are at least `to`.
-    for (std::size_t k = 0; k < table.primes.size(); ++k) {
-      const std::uint64_t p = table.primes[k];
+    for (std::size_t k = 0; k < table.sieved.size(); ++k) {
+      const std::uint64_t p = table.sieved[k];
       if (p * p >= high) break;
       if (p <= PATTERN_PRIMES.back()) continue;
       std::uint64_t multiple = std::max(p * p, (low + p - 1) / p * p);
@@ -53,13 +53,13 @@ void sieveUpTo(SmallPrimeTable& table, std::uint64_t to, const Pattern& pattern)
       for (; multiple < high; multiple += 2 * p) composite[(multiple - low) / 2] = true;
     }
     // Every odd number of the segment is written; only the primes advance the end.
-    std::size_t end = table.primes.size();
-    table.primes.resize(end + (high - low + 1) / 2);
+    std::size_t end = table.sieved.size();
+    table.sieved.resize(end + (high - low + 1) / 2);
     for (std::uint64_t n = low; n < high; n += 2) {
-      table.primes[end] = static_cast<std::uint32_t>(n);
+      table.sieved[end] = static_cast<std::uint32_t>(n);
       end += composite[(n - low) / 2] ? 0 : 1;
     }
-    table.primes.resize(end);
+    table.sieved.resize(end);
     low = high | 1;
   }
   table.bound = to;
@@ -79,7 +79,11 @@ void extendSmallPrimes(SmallPrimeTable& table, std::uint64_t newBound) {
   if (table.bound >= newBound) return;
   // Room for every prime below newBound and one segment of odd numbers, so that the table
   // grows in one allocation.
-  table.primes.reserve(static_cast<std::size_t>(primeCountAbove(newBound)) + SEGMENT_ODDS);
+  table.sieved.reserve(static_cast<std::size_t>(primeCountAbove(newBound)) + SEGMENT_ODDS);
+  if (!table.compiled.empty()) {
+    table.sieved.assign(table.compiled.begin(), table.compiled.end());
+    table.compiled = {};
+  }
   Pattern pattern;
   makePattern(pattern);
   while (table.bound < newBound) {
@@ -93,28 +97,8 @@ SmallPrimeTable sieveSmallPrimes(std::uint64_t bound) {
   return table;
 }
 
-namespace {
-
-// The table of the primes below SMALL_PRIME_BOUND that the program carries in its code.
-SmallPrimeTable compiledSmallPrimes() {
-  SmallPrimeTable table;
-  table.primes.resize(SMALL_PRIME_GAP_COUNT + 1);
-  std::uint32_t p = 3;
-  table.primes[0] = p;
-  for (std::size_t i = 0; i < SMALL_PRIME_GAP_COUNT; ++i) {
-    p += 2 * static_cast<std::uint32_t>(SMALL_PRIME_GAPS[i] - SMALL_PRIME_GAP_OFFSET);
-    table.primes[i + 1] = p;
-  }
-  table.bound = SMALL_PRIME_BOUND;
-  PRIMI_ASSERT(p < SMALL_PRIME_BOUND && p + 2 * 57 > SMALL_PRIME_BOUND);
-  return table;
-}
-
-}  // namespace
-
 const SmallPrimeTable& smallPrimeTable() {
-  // Decoded from the list compiled into the program (some 50 us; sieving it took 0.55 ms).
-  static const SmallPrimeTable table = compiledSmallPrimes();
+  static const SmallPrimeTable table{{}, COMPILED_SMALL_PRIMES, SMALL_PRIME_BOUND};
   return table;
 }
 

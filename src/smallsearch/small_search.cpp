@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -44,7 +45,7 @@ bool isWhole(double q) {
 // candidate, as its first divisor would, and the divisions past it in the block change nothing.
 // The primes the blocks leave are tried one at a time.
 bool hasNoPrimeDivisor(double trialCandidate, double divisorLimit,
-                       const std::vector<std::uint32_t>& primes) {
+                       std::span<const std::uint32_t> primes) {
   const auto limit = static_cast<std::uint32_t>(divisorLimit);
   const std::uint32_t* prime = primes.data();
   const std::uint32_t* const end = prime + primes.size();
@@ -135,7 +136,7 @@ class RunRing : public RingWork {
     for (int k = 0; k < run.length; ++k) {
       if (abandon.load(std::memory_order_relaxed)) break;
       const double candidate = run.first + 2 * k;
-      if (hasNoPrimeDivisor(candidate, std::floor(std::sqrt(candidate)), divisors->primes)) {
+      if (hasNoPrimeDivisor(candidate, std::floor(std::sqrt(candidate)), divisors->primes())) {
         primes |= std::uint64_t{1} << k;
       }
     }
@@ -166,7 +167,7 @@ void smallSearch(Console& console, const SmallPrimeTable& table, double candidat
       PRIMI_ASSERT(trialCandidate < EXACT_INTEGER_LIMIT);
       divisors = divisorsUpTo(trialCandidate, divisors, table, extended);
       const double divisorLimit = std::floor(std::sqrt(trialCandidate));
-      if (hasNoPrimeDivisor(trialCandidate, divisorLimit, divisors->primes)) break;
+      if (hasNoPrimeDivisor(trialCandidate, divisorLimit, divisors->primes())) break;
     }
     printPrimeLine(console, listedCount, trialCandidate);
     if (listedCount == requestedCount) return;

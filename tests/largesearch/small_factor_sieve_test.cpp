@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -38,7 +39,7 @@ struct Walk {
 };
 
 // Whether a prime below bound divides n, by GMP.
-bool gmpHasFactorBelow(const mpz_class& n, const std::vector<std::uint32_t>& primes,
+bool gmpHasFactorBelow(const mpz_class& n, std::span<const std::uint32_t> primes,
                        std::uint64_t bound) {
   for (std::uint32_t p : primes) {
     if (p >= bound) break;
@@ -79,7 +80,7 @@ TEST(SmallFactorSieve, VerdictOfEveryCandidateAgreesWithGmp) {
     mpz_class n(start);
     for (int step = 0; step < 7000; ++step) {
       ASSERT_EQ(walk.text, n.get_str());
-      ASSERT_EQ(candidateHasSmallFactor(*walk.sieve), gmpHasFactorBelow(n, table.primes, bound))
+      ASSERT_EQ(candidateHasSmallFactor(*walk.sieve), gmpHasFactorBelow(n, table.primes(), bound))
           << "start " << start << ", candidate " << n << " after " << step << " steps";
       walk.step();
       n += 2;
@@ -98,18 +99,18 @@ TEST(SmallFactorSieve, ResiduesAfterManyStepsEqualAFreshComputation) {
        {nines(12) + "11", nines(15), nines(19) + "01", "1" + std::string(23, '0') + "1", nines(30),
         "1" + std::string(248, '0') + "1", multipleOf(1048573, "953674316406251")}) {
     Walk walk(start, table, bound);
-    ASSERT_EQ(walk.sieve->primeCount, static_cast<int>(table.primes.size()));
+    ASSERT_EQ(walk.sieve->primeCount, static_cast<int>(table.primes().size()));
     int step = 0;
     for (int checkpoint : {0, 1, 2, 1000, 3276, 3277, 3278, 9000, 20000}) {
       for (; step < checkpoint; ++step) walk.step();
       const mpz_class n(walk.text);
       for (int k = 0; k < walk.sieve->primeCount; ++k) {
         ASSERT_EQ(candidateResidue(*walk.sieve, k),
-                  mpz_fdiv_ui(n.get_mpz_t(), table.primes[static_cast<std::size_t>(k)]))
+                  mpz_fdiv_ui(n.get_mpz_t(), table.primes()[static_cast<std::size_t>(k)]))
             << "start " << start << " after " << step << " steps, prime "
-            << table.primes[static_cast<std::size_t>(k)];
+            << table.primes()[static_cast<std::size_t>(k)];
       }
-      ASSERT_EQ(candidateHasSmallFactor(*walk.sieve), gmpHasFactorBelow(n, table.primes, bound))
+      ASSERT_EQ(candidateHasSmallFactor(*walk.sieve), gmpHasFactorBelow(n, table.primes(), bound))
           << n;
     }
   }

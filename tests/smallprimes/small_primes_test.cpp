@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "smallprimes/small_primes.hpp"
@@ -25,17 +26,22 @@ std::vector<std::uint32_t> gmpOddPrimesBelow(std::uint64_t bound) {
   return primes;
 }
 
+std::vector<std::uint32_t> primesOf(const SmallPrimeTable& table) {
+  const std::span<const std::uint32_t> primes = table.primes();
+  return {primes.begin(), primes.end()};
+}
+
 TEST(SmallPrimes, TheProgramTableHoldsEveryOddPrimeBelowItsBound) {
   const SmallPrimeTable& table = smallPrimeTable();
   EXPECT_EQ(table.bound, SMALL_PRIME_BOUND);
-  EXPECT_EQ(table.primes, gmpOddPrimesBelow(SMALL_PRIME_BOUND));
+  EXPECT_EQ(primesOf(table), gmpOddPrimesBelow(SMALL_PRIME_BOUND));
   // pi(2^20) = 82025, with 2.
-  EXPECT_EQ(table.primes.size(), 82024u);
-  EXPECT_EQ(table.primes.back(), 1048573u);
+  EXPECT_EQ(table.primes().size(), 82024u);
+  EXPECT_EQ(table.primes().back(), 1048573u);
   // One table for the whole run.
   EXPECT_EQ(&smallPrimeTable(), &table);
   // The compiled list and the sieve agree.
-  EXPECT_EQ(sieveSmallPrimes(SMALL_PRIME_BOUND).primes, table.primes);
+  EXPECT_EQ(primesOf(sieveSmallPrimes(SMALL_PRIME_BOUND)), primesOf(table));
 }
 
 TEST(SmallPrimes, SmallBoundsAndBoundsOnEitherSideOfASegment) {
@@ -47,7 +53,7 @@ TEST(SmallPrimes, SmallBoundsAndBoundsOnEitherSideOfASegment) {
         32771ull, 32772ull, 32773ull, 65537ull, 65538ull, 99991ull, 100000ull}) {
     const SmallPrimeTable table = sieveSmallPrimes(bound);
     EXPECT_EQ(table.bound, bound);
-    EXPECT_EQ(table.primes, gmpOddPrimesBelow(bound)) << "bound " << bound;
+    EXPECT_EQ(primesOf(table), gmpOddPrimesBelow(bound)) << "bound " << bound;
   }
 }
 
@@ -61,25 +67,25 @@ TEST(SmallPrimes, ExtensionInStepsEqualsOneSieve) {
     extendSmallPrimes(table, bound);
     ASSERT_EQ(table.bound, bound);
   }
-  EXPECT_EQ(table.primes, whole.primes);
-  EXPECT_EQ(table.primes, gmpOddPrimesBelow(3000000));
+  EXPECT_EQ(primesOf(table), primesOf(whole));
+  EXPECT_EQ(primesOf(table), gmpOddPrimesBelow(3000000));
 }
 
 TEST(SmallPrimes, ExtensionPastTheProgramTable) {
   // The primes the small search sieves on past the table: [2^20, 2^21), checked near both ends.
   SmallPrimeTable table = smallPrimeTable();
   extendSmallPrimes(table, 2 * SMALL_PRIME_BOUND);
-  ASSERT_EQ(table.primes.size(), 155610u);  // pi(2^21) = 155611, with 2
+  ASSERT_EQ(table.primes().size(), 155610u);  // pi(2^21) = 155611, with 2
   std::vector<std::uint32_t> edges;
   for (std::uint64_t n = SMALL_PRIME_BOUND - 999; n < SMALL_PRIME_BOUND + 20000; n += 2) {
     if (gmpSaysPrime(n)) edges.push_back(static_cast<std::uint32_t>(n));
   }
-  const auto first = std::lower_bound(table.primes.begin(), table.primes.end(),
+  const auto first = std::lower_bound(table.primes().begin(), table.primes().end(),
                                       static_cast<std::uint32_t>(SMALL_PRIME_BOUND - 999));
-  ASSERT_GE(table.primes.end() - first, static_cast<long>(edges.size()));
+  ASSERT_GE(table.primes().end() - first, static_cast<long>(edges.size()));
   EXPECT_EQ(std::vector<std::uint32_t>(first, first + static_cast<long>(edges.size())), edges);
-  EXPECT_TRUE(gmpSaysPrime(table.primes.back()));
-  EXPECT_LT(table.primes.back(), 2 * SMALL_PRIME_BOUND);
+  EXPECT_TRUE(gmpSaysPrime(table.primes().back()));
+  EXPECT_LT(table.primes().back(), 2 * SMALL_PRIME_BOUND);
 }
 
 }  // namespace

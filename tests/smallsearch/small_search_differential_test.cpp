@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -102,7 +103,7 @@ TEST(SmallSearchDifferential, SmallTablesSievedOnPastTheirBound) {
   // of the table's primes, of its bound and of the bounds the extension doubles to.
   for (std::uint64_t bound : {5ull, 6ull, 12ull, 100ull, 1000ull}) {
     const SmallPrimeTable table = sieveSmallPrimes(bound);
-    std::vector<double> roots(table.primes.begin(), table.primes.end());
+    std::vector<double> roots(table.primes().begin(), table.primes().end());
     for (double b = static_cast<double>(bound); b < 20000; b *= 2) roots.push_back(b);
     for (double root : roots) {
       const double square = root * root;
@@ -121,7 +122,7 @@ TEST(SmallSearchDifferential, SmallTablesSievedOnPastTheirBound) {
 TEST(SmallSearchDifferential, StartsThatAreSmallMultiplesOfTablePrimes) {
   // A start that a table prime divides, a few times that prime, that prime's square, and the
   // largest primes of the program's table, whose squares lie just below 2^40.
-  const std::vector<std::uint32_t>& primes = smallPrimeTable().primes;
+  const std::span<const std::uint32_t> primes = smallPrimeTable().primes();
   for (std::size_t k : {0ul, 1ul, 2ul, 3ul, 100ul, 5000ul, primes.size() - 2, primes.size() - 1}) {
     const double p = primes[k];
     for (double multiple : {1.0, 3.0, 5.0, 7.0, 11.0, 101.0, p}) {
@@ -136,7 +137,7 @@ TEST(SmallSearchDifferential, ProgramTableAcrossTenToTheTwelveAndPastItsSquare) 
   // With the program's table: lists that pass 10^12 (999999999989 is the last prime below it),
   // that start around the squares of the table's largest primes and of 1000003, that cross
   // 2^40 (the square of the table's bound, where the search sieves on) and start past it.
-  const std::vector<std::uint32_t>& primes = smallPrimeTable().primes;
+  const std::span<const std::uint32_t> primes = smallPrimeTable().primes();
   expectSameListing(999999999959, 0, 8);
   expectSameListing(999999999999, 0, 4);
   for (double p :
