@@ -67,10 +67,9 @@ void startList(LargeSearchState& state, const std::string& candidateText) {
 // The same with the sieve's residues taken by the workers.
 void startList(LargeSearchState& state, const std::string& candidateText, WorkerPool& workers) {
   const std::uint64_t bound = sieveBoundFor(static_cast<int>(candidateText.size()));
-  const SmallPrimeTable& table = smallPrimesWhileStarting(workers, bound);
   setUpCandidateLimbs(state.limbs, state.buffers, candidateText);
-  startSieveOnWorkers(state.sieve, table, bound, state.limbs.candidate, state.limbs.limbBase,
-                      workers);
+  startSieveOnWorkers(state.sieve, smallPrimeTable(), bound, state.limbs.candidate,
+                      state.limbs.limbBase, workers);
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 #include "largesearch/sieve_start.hpp"
 
 #include <algorithm>
-#include <cmath>
 #include <cstddef>
 
 #include "checks.hpp"
@@ -33,18 +32,6 @@ class ResidueWork : public RingWork {
   const double limbBase_;
 };
 
-// One item: the table of small primes.
-class SmallPrimesWork : public RingWork {
- public:
-  void judge(std::size_t, std::size_t, const std::atomic<bool>&) override { smallPrimeTable(); }
-};
-
-// At most the number of residue items for the primes below bound: pi(x) < 1.26 x / ln x.
-std::size_t residueItemsFor(std::uint64_t bound) {
-  const double primes = 1.26 * static_cast<double>(bound) / std::log(static_cast<double>(bound));
-  return static_cast<std::size_t>(primes / PRIMES_PER_ITEM) + 1;
-}
-
 // Offers `items` items of `work` at once, one slot each, and starts threads, up to `wanted`,
 // for as long as some item is not judged: a thread takes some tens of microseconds to start,
 // and those already running take the items meanwhile.
@@ -63,13 +50,6 @@ void runWhileStarting(WorkerPool& workers, RingWork& work, std::size_t items, st
 }
 
 }  // namespace
-
-const SmallPrimeTable& smallPrimesWhileStarting(WorkerPool& workers, std::uint64_t bound) {
-  PRIMI_ASSERT(workers.workerCount() > 0 && bound > 2);
-  SmallPrimesWork work;
-  runWhileStarting(workers, work, 1, residueItemsFor(bound));
-  return smallPrimeTable();
-}
 
 void startSieveOnWorkers(SmallFactorSieve& sieve, const SmallPrimeTable& table, std::uint64_t bound,
                          const DecimalLimbs& candidate, double limbBase, WorkerPool& workers) {

@@ -11,10 +11,6 @@
 
 namespace primi {
 
-// The program's table of small primes, made on its first use by a worker while this thread
-// starts more of them, up to as many as the residues for `bound` will keep busy.
-const SmallPrimeTable& smallPrimesWhileStarting(WorkerPool& workers, std::uint64_t bound);
-
 // startSieve with the residues taken by the pool's workers (it has some) while this thread
 // starts more of them; the sieve comes out the same. Runs as a list of the pool of its own,
 // between lists.
