@@ -43,16 +43,17 @@ void CandidateRing::prepareFor(WorkerPool& pool) {
   const std::size_t workers = pool.workerCount();
   PRIMI_ASSERT(workers > 0);
   pool_ = &pool;
-  if (workers_ == workers) return;
-  workers_ = workers;
+  if (judgeCount_ == pool.judgeCount()) return;
+  // The main thread judges too, as judge `workers`.
+  judgeCount_ = pool.judgeCount();
   slotCount_ = workers * RING_SLOTS_PER_WORKER;
   slots_ = std::make_unique<PreparedCandidate[]>(slotCount_);
   // One more digit than the longest start: stepping may carry into a new top digit.
   for (std::size_t i = 0; i < slotCount_; ++i) slots_[i].text.reserve(MAX_START_DIGITS + 1);
   judges_.clear();
-  judges_.resize(workers);
-  openSlots_ = std::make_unique<std::atomic<std::size_t>[]>(workers);
-  for (std::size_t worker = 0; worker < workers; ++worker) openSlots_[worker].store(NO_SLOT);
+  judges_.resize(judgeCount_);
+  openSlots_ = std::make_unique<std::atomic<std::size_t>[]>(judgeCount_);
+  for (std::size_t worker = 0; worker < judgeCount_; ++worker) openSlots_[worker].store(NO_SLOT);
 }
 
 JudgeState& CandidateRing::judgeTables(std::size_t worker) {
@@ -118,7 +119,7 @@ bool CandidateRing::help(std::size_t worker, const std::atomic<bool>& abandon) {
   // The oldest candidate with witnesses left: it is the one the main thread waits for first.
   PreparedCandidate* chosen = nullptr;
   std::uint64_t chosenSerial = 0;
-  for (std::size_t judge = 0; judge < workers_; ++judge) {
+  for (std::size_t judge = 0; judge < judgeCount_; ++judge) {
     const std::size_t slot = openSlots_[judge].load();
     if (slot == NO_SLOT) continue;
     PreparedCandidate& prepared = slots_[slot];

@@ -78,9 +78,10 @@ class CandidateRing : public RingWork {
   std::unique_ptr<PreparedCandidate[]> slots_;
   std::size_t slotCount_ = 0;
   std::uint64_t prepared_ = 0;
-  std::size_t workers_ = 0;
-  // Entry w used by worker w only, made on its first use: the first touch of a fresh page is
-  // dear here, so each worker takes that of its own tables, once, at its first candidate.
+  std::size_t judgeCount_ = 0;  // the workers and the main thread
+  // Entry w used by judge w only (the main thread is the last), made on its first use: the first
+  // touch of a fresh page is dear here, so each worker takes that of its own tables, once, at its
+  // first candidate.
   std::vector<std::unique_ptr<JudgeState>> judges_;
   // Per worker: the slot whose witnesses it shares, NO_SLOT when none; read by every helper.
   std::unique_ptr<std::atomic<std::size_t>[]> openSlots_;

@@ -48,7 +48,8 @@ void leaveSignalsToTheMainThread() {
 
 }  // namespace
 
-WorkerPool::WorkerPool(std::size_t threadCount) : workerCount_(threadCount > 1 ? threadCount : 0) {}
+WorkerPool::WorkerPool(std::size_t threadCount)
+    : workerCount_(threadCount > 1 ? threadCount - 1 : 0) {}
 
 WorkerPool::~WorkerPool() {
   abandon_.store(true);
@@ -101,7 +102,21 @@ bool WorkerPool::isJudged(std::uint64_t item) {
 }
 
 void WorkerPool::waitJudged(std::uint64_t item) {
-  if (spinUntil([&] { return isJudged(item); })) return;
+  // The main thread computes as one of the pool's threads while it waits: with one thread per
+  // core, none of them has to share a core, and this thread, which prints the lines, never waits
+  // for one (a thread that yields its core to a busy worker got it back a millisecond later).
+  // It takes what a worker would: a share of work under way first, then the oldest item.
+  RingWork* const work = work_.load();
+  while (!isJudged(item)) {
+    if (shared_.load() > 0 && work->help(workerCount_, abandon_)) continue;
+    if (const std::optional<std::uint64_t> claimed = claim()) {
+      judgeClaimed(*work, *claimed, workerCount_);
+      continue;
+    }
+    // Every item is taken (only this thread offers more): the workers have the rest.
+    if (!spinUntil([&] { return isJudged(item) || shared_.load() > 0; })) break;
+  }
+  if (isJudged(item)) return;
   waitedItem_.store(firstItem_ + item);
   {
     std::unique_lock guard(lock_);
@@ -145,6 +160,12 @@ std::optional<std::uint64_t> WorkerPool::claim() {
   return std::nullopt;
 }
 
+void WorkerPool::judgeClaimed(RingWork& work, std::uint64_t item, std::size_t judge) {
+  const std::size_t slot = (item - firstItem_.load()) % slotCount_.load();
+  work.judge(judge, slot, abandon_);
+  judgedItem_[slot].store(item + 1);
+}
+
 void WorkerPool::run(std::stop_token stop, std::size_t worker) {
   const auto workWaits = [&] { return claimed_.load() < offered_.load() || shared_.load() > 0; };
   while (!stop.stop_requested()) {
@@ -155,9 +176,7 @@ void WorkerPool::run(std::stop_token stop, std::size_t worker) {
     // A share of work under way comes first: it is older than any item not yet taken.
     if (work != nullptr && !(shared_.load() > 0 && work->help(worker, abandon_))) {
       if (const std::optional<std::uint64_t> item = claim()) {
-        const std::size_t slot = (*item - firstItem_.load()) % slotCount_.load();
-        work->judge(worker, slot, abandon_);
-        judgedItem_[slot].store(*item + 1);
+        judgeClaimed(*work, *item, worker);
         if (waitedItem_.load() == *item) {
           { std::lock_guard guard(lock_); }
           judgedChanged_.notify_one();

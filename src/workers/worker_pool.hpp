@@ -18,9 +18,10 @@ namespace primi {
 // The work of one list: judging the item that the main thread has prepared in a slot.
 class RingWork {
  public:
-  // Runs on worker `worker` (0 .. workerCount - 1), which alone touches its own state while it
-  // runs. `abandon` turns true when the list no longer needs the result: long work looks at it
-  // now and then and may return early with any result.
+  // Runs on worker `worker` (0 .. workerCount - 1), or on the main thread as judge workerCount
+  // while it waits (see waitJudged): each judge alone touches its own state while it runs.
+  // `abandon` turns true when the list no longer needs the result: long work looks at it now
+  // and then and may return early with any result.
   virtual void judge(std::size_t worker, std::size_t slot, const std::atomic<bool>& abandon) = 0;
 
   // Runs on worker `worker` before it takes a new item, while some judge has announced work it
@@ -39,16 +40,20 @@ class RingWork {
 // waitJudged() has seen the item: the counters' release and acquire order both.
 class WorkerPool {
  public:
-  // A count of 1 or less means no worker thread at all: the caller judges everything itself.
-  // The first thread starts with the first list, the others when the main thread asks for
-  // them (addWorker), and every thread stays until the pool is destroyed.
+  // threadCount threads compute: the main thread and threadCount - 1 workers. A count of 1 or
+  // less means no worker thread at all: the caller judges everything itself. The first worker
+  // starts with the first list, the others when the main thread asks for them (addWorker), and
+  // every worker stays until the pool is destroyed.
   explicit WorkerPool(std::size_t threadCount);
   ~WorkerPool();
   WorkerPool(const WorkerPool&) = delete;
   WorkerPool& operator=(const WorkerPool&) = delete;
 
-  // 0 when the caller must work alone.
+  // The worker threads; 0 when the caller must work alone.
   std::size_t workerCount() const { return workerCount_; }
+  // The judges a work must have state for: the workers 0 .. workerCount() - 1 and the main
+  // thread, judge workerCount().
+  std::size_t judgeCount() const { return workerCount_ + 1; }
   // The threads started so far, 1 to workerCount() once a list has begun.
   std::size_t runningCount() const { return threads_.size(); }
   // Main thread only, during a list: starts one more thread, if fewer than workerCount() run.
@@ -62,6 +67,8 @@ class WorkerPool {
   // The next item is prepared in its slot; returns its number.
   std::uint64_t offer();
   bool isJudged(std::uint64_t item);
+  // Until `item` is judged, the main thread judges the oldest items nobody has taken yet itself,
+  // as judge workerCount(); with none left it waits for the workers.
   void waitJudged(std::uint64_t item);
   // Every item not yet judged is abandoned; returns once no worker is judging any more.
   void endList();
@@ -75,6 +82,8 @@ class WorkerPool {
   void run(std::stop_token stop, std::size_t worker);
   // Takes the oldest item nobody has taken; empty when there is none.
   std::optional<std::uint64_t> claim();
+  // Judges a claimed item as judge `judge` and marks it judged.
+  void judgeClaimed(RingWork& work, std::uint64_t item, std::size_t judge);
 
   const std::size_t workerCount_;
   // Item numbers run on from list to list, so a number from an earlier list never matches.

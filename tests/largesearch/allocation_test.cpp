@@ -117,11 +117,12 @@ TEST(LargeSearchAllocation, NoneForTheCandidatesOfAPrimeGapWithWorkers) {
   while (pool.addWorker()) {
   }
   pool.endList();
-  // A worker makes its own tables at its first candidate, which in a short list depends on the
-  // timing as well: all of them made beforehand here. The first list allocates the ring; then
+  // A judge (a worker, or the main thread while it waits) makes its own tables at its first
+  // candidate, which in a short list depends on the timing as well: all of them made beforehand
+  // here. The first list allocates the ring; then
   // only the line costs.
   state->ring.prepareFor(pool);
-  for (std::size_t worker = 0; worker < pool.workerCount(); ++worker) {
+  for (std::size_t worker = 0; worker < pool.judgeCount(); ++worker) {
     state->ring.judgeTables(worker);
   }
   allocationsOfOneLine("1693182318747503", "1693182318747503");

@@ -29,8 +29,8 @@ struct SquareWork : RingWork {
   std::atomic<int> foreignThreads{0};     // a worker index seen on a second thread
   std::atomic<int> judgeCalls{0};
 
-  SquareWork(std::size_t slotCount, std::size_t workers)
-      : slots(slotCount), judgedBy(workers), threadOf(workers) {}
+  SquareWork(std::size_t slotCount, const WorkerPool& pool)
+      : slots(slotCount), judgedBy(pool.judgeCount()), threadOf(pool.judgeCount()) {}
 
   void judge(std::size_t worker, std::size_t slot, const std::atomic<bool>&) override {
     judgeCalls.fetch_add(1);
@@ -67,13 +67,14 @@ std::vector<std::uint64_t> runList(WorkerPool& pool, SquareWork& work, std::uint
   return results;
 }
 
-TEST(WorkerPool, OneThreadOrLessMeansNoWorker) {
+TEST(WorkerPool, TheMainThreadIsOneOfTheThreads) {
   for (const std::size_t count : {0u, 1u}) {
     WorkerPool pool(count);
     EXPECT_EQ(pool.workerCount(), 0u) << count;
   }
   WorkerPool pool(3);
-  EXPECT_EQ(pool.workerCount(), 3u);
+  EXPECT_EQ(pool.workerCount(), 2u);
+  EXPECT_EQ(pool.judgeCount(), 3u);
   EXPECT_GE(defaultThreadCount(), 1u);
 }
 
@@ -81,7 +82,7 @@ TEST(WorkerPool, ResultsComeBackInOrderForManyRingSizes) {
   for (const std::size_t workers : {2u, 3u, 8u}) {
     for (const std::size_t slotCount : {1u, 2u, 7u, 64u}) {
       WorkerPool pool(workers);
-      SquareWork work(slotCount, workers);
+      SquareWork work(slotCount, pool);
       const std::uint64_t items = 500;
       const std::vector<std::uint64_t> results = runList(pool, work, items, 1000);
       ASSERT_EQ(results.size(), items);
@@ -100,9 +101,9 @@ TEST(WorkerPool, ResultsComeBackInOrderForManyRingSizes) {
 TEST(WorkerPool, ListsReuseTheSameThreads) {
   const std::size_t workers = 4;
   WorkerPool pool(workers);
-  SquareWork first(16, workers);
+  SquareWork first(16, pool);
   runList(pool, first, 2000, 1);
-  SquareWork second(16, workers);
+  SquareWork second(16, pool);
   // A worker that ran in the first list runs on the same thread in the second.
   second.threadOf = first.threadOf;
   const std::vector<std::uint64_t> results = runList(pool, second, 2000, 7);
@@ -127,7 +128,7 @@ struct StuckWork : RingWork {
 
 TEST(WorkerPool, EndListAbandonsRunningWorkAndSkipsTheRest) {
   const std::size_t workers = 3;
-  WorkerPool pool(workers);
+  WorkerPool pool(workers + 1);
   StuckWork stuck;
   pool.beginList(stuck, 10);
   for (int i = 0; i < 10; ++i) pool.offer();
@@ -142,16 +143,16 @@ TEST(WorkerPool, EndListAbandonsRunningWorkAndSkipsTheRest) {
   EXPECT_EQ(stuck.started.load(), static_cast<int>(workers));
 
   // The pool goes on with the next list as if nothing had happened.
-  SquareWork work(4, workers);
+  SquareWork work(4, pool);
   const std::vector<std::uint64_t> results = runList(pool, work, 100, 3);
   EXPECT_EQ(results.back(), 102u * 102u + 1);
 }
 
 TEST(WorkerPool, ThreadsStartOneByOneAndStay) {
   const std::size_t workers = 3;
-  WorkerPool pool(workers);
+  WorkerPool pool(workers + 1);
   EXPECT_EQ(pool.runningCount(), 0u);
-  SquareWork work(8, workers);
+  SquareWork work(8, pool);
   pool.beginList(work, 8);
   EXPECT_EQ(pool.runningCount(), 1u);  // the first list starts one
   EXPECT_TRUE(pool.addWorker());
@@ -165,10 +166,44 @@ TEST(WorkerPool, ThreadsStartOneByOneAndStay) {
   EXPECT_EQ(pool.runningCount(), workers);
 }
 
+// Item 0 holds its worker until released; every other item notes the thread that judged it.
+struct HeldWork : RingWork {
+  std::atomic<bool> holding{false};
+  std::atomic<bool> release{false};
+  std::vector<std::thread::id> judgedOn = std::vector<std::thread::id>(4);
+  void judge(std::size_t, std::size_t slot, const std::atomic<bool>& abandon) override {
+    if (slot == 0) {
+      holding.store(true);
+      while (!release.load() && !abandon.load()) std::this_thread::yield();
+    }
+    judgedOn[slot] = std::this_thread::get_id();
+  }
+};
+
+TEST(WorkerPool, TheMainThreadJudgesWhileItWaits) {
+  WorkerPool pool(2);  // one worker and the main thread
+  HeldWork work;
+  pool.beginList(work, 4);
+  pool.offer();
+  while (!work.holding.load()) std::this_thread::yield();
+  // The worker is held by item 0: items 1 and 2 can only be judged by this thread, in waitJudged.
+  pool.offer();
+  pool.offer();
+  pool.waitJudged(2);
+  EXPECT_TRUE(pool.isJudged(1));
+  EXPECT_EQ(work.judgedOn[1], std::this_thread::get_id());
+  EXPECT_EQ(work.judgedOn[2], std::this_thread::get_id());
+  EXPECT_FALSE(pool.isJudged(0));
+  work.release.store(true);
+  pool.waitJudged(0);
+  EXPECT_NE(work.judgedOn[0], std::this_thread::get_id());
+  pool.endList();
+}
+
 TEST(WorkerPool, DestroyedWithoutAList) {
   // No list, no thread: nothing to stop.
   WorkerPool idle(8);
-  EXPECT_EQ(idle.workerCount(), 8u);
+  EXPECT_EQ(idle.workerCount(), 7u);
 }
 
 }  // namespace
