@@ -4,11 +4,11 @@
 // conversions make limbs in -B/2 .. B/2, the products leave them within B/2 + 27. So a product
 // of two limbs is about B^2/4 in size at most and a column of products sums to far less than
 // with limbs in 0 .. B-1. The reduction adds q_i M B^i for i = 0 .. L-1, where M = f N is a
-// multiple of the candidate with M = -1 (mod B^3): then q_i is the balanced low limb of column
-// i itself (column i + q_i M(0) = column i - q_i is a multiple of B), and since M(1) = M(2) = 0
-// the quotient digit of a column feeds neither of the next two columns. The chain from one
-// column to the next is the carry alone, one add and one multiply-add; the rows q_i M are
-// independent of it. M has up to four limbs more than the candidate.
+// multiple of the candidate with M = -1 (mod B^4): then q_i is the balanced low limb of column
+// i itself (column i + q_i M(0) = column i - q_i is a multiple of B), and since
+// M(1) = M(2) = M(3) = 0 the quotient digit of a column feeds none of the next three columns.
+// The chain from one column to the next is the carry alone, one add and one multiply-add; the
+// rows q_i M are independent of it. M has up to five limbs more than the candidate.
 //
 // Sizes. With R = B^L and M < 0.49 R: for a, b in (-M, M), |a b| / R < 0.49 M, and
 // |sum q_i B^i| <= (B/2) (R - 1) / (B - 1) < 0.5001 R, so |(a b + Q M) / R| < 0.9901 M: the
@@ -170,33 +170,39 @@ void setUpMontgomery(MontgomeryModulus& mod, const DecimalLimbs& outer, double o
   const double base = MONTGOMERY_BASE;
   const int top = n.top;
   PRIMI_ASSERT(top >= 1 && n[top] >= 1);
-  PRIMI_ASSERT(static_cast<std::size_t>(top) + 5 <= MONTGOMERY_SLOTS);
+  PRIMI_ASSERT(static_cast<std::size_t>(top) + MULTIPLE_ZEROS + 2 <= MONTGOMERY_SLOTS);
   mod.candidateTop = top;
   mod.base = base;
   mod.reciprocal = 1 / base;
   mod.path = bestKernelPath();
 
-  // f = -N^-1 (mod B^3), so that M = f N = -1 (mod B^3): first modulo B^2, then its third limb
-  // from the third limb of N f + 1, which must vanish: f2 = -(that limb) N(0)^-1 (mod B).
+  // f = -N^-1 (mod B^4), so that M = f N = -1 (mod B^4), a limb at a time: with f's limbs
+  // below j making N f + 1 = 0 (mod B^j), limb j of N f + 1 must vanish too:
+  // f(j) = -(that limb) N(0)^-1 (mod B). Every column below is a sum of at most four products
+  // below 10^14 and a carry, exact in 64-bit integers.
   const auto b = static_cast<std::int64_t>(base);
-  const auto limb = [&](int i) { return i <= top ? static_cast<std::int64_t>(n[i]) : 0; };
-  const std::int64_t low = limb(0) + limb(1) * b;
-  const std::int64_t f01 = b * b - inverseModulo(low, b * b);
-  const std::int64_t f0 = f01 % b;
-  const std::int64_t f1 = f01 / b;
-  const std::int64_t column0 = limb(0) * f0 + 1;
-  const std::int64_t column1 = limb(0) * f1 + limb(1) * f0 + column0 / b;
-  PRIMI_ASSERT(column0 % b == 0 && column1 % b == 0);
-  const std::int64_t third = (limb(1) * f1 + limb(2) * f0 + column1 / b) % b;
-  const std::int64_t f2 = (b - third) % b * inverseModulo(limb(0), b) % b;
+  const auto limb = [&](int i) { return i >= 0 && i <= top ? static_cast<std::int64_t>(n[i]) : 0; };
+  const std::int64_t lowInverse = inverseModulo(limb(0), b);
+  std::int64_t f[MULTIPLE_ZEROS + 1] = {};
+  for (int j = 0; j <= MULTIPLE_ZEROS; ++j) {
+    std::int64_t carry = 1;
+    for (int i = 0; i < j; ++i) {
+      std::int64_t t = carry;
+      for (int h = 0; h <= i; ++h) t += limb(i - h) * f[h];
+      PRIMI_ASSERT(t % b == 0);
+      carry = t / b;
+    }
+    for (int h = 0; h < j; ++h) carry += limb(j - h) * f[h];
+    f[j] = (b - carry % b) % b * lowInverse % b;
+  }
 
-  // M = f N in ordinary limbs, exact in 64-bit integers (each limb product below 10^14).
+  // M = f N in ordinary limbs, exact in 64-bit integers.
   std::array<double, MONTGOMERY_SLOTS> digits{};
   std::int64_t carry = 0;
   int mTop = 0;
-  for (int i = 0; i <= top + 3; ++i) {
-    const std::int64_t t =
-        limb(i) * f0 + (i >= 1 ? limb(i - 1) * f1 : 0) + (i >= 2 ? limb(i - 2) * f2 : 0) + carry;
+  for (int i = 0; i <= top + MULTIPLE_ZEROS + 1; ++i) {
+    std::int64_t t = carry;
+    for (int h = 0; h <= MULTIPLE_ZEROS; ++h) t += limb(i - h) * f[h];
     carry = t / b;
     digits[static_cast<std::size_t>(i)] = static_cast<double>(t % b);
     if (t % b != 0) mTop = i;
@@ -210,7 +216,16 @@ void setUpMontgomery(MontgomeryModulus& mod, const DecimalLimbs& outer, double o
   PRIMI_ASSERT(mod.limbs * base * base / 2 * (1 + 110 / base) < TWO_POW_51);
   mod.multiple.fill(0);
   balance(digits.data(), mTop + 1, mod.limbs, base, mod.multiple.data());
-  PRIMI_ASSERT(mod.multiple[0] == -1 && mod.multiple[1] == 0 && mod.multiple[2] == 0);
+  PRIMI_ASSERT(mod.multiple[0] == -1);
+  for (int i = 1; i <= MULTIPLE_ZEROS; ++i)
+    PRIMI_ASSERT(mod.multiple[static_cast<std::size_t>(i)] == 0);
+  mod.multipleCopies.fill(0);
+  for (int r = 0; r < 4; ++r) {
+    for (int j = 0; j < mod.limbs; ++j) {
+      mod.multipleCopies[static_cast<std::size_t>(r * MULTIPLE_COPY_SLOTS + MULTIPLE_COPY_PAD + j +
+                                                  r)] = mod.multiple[static_cast<std::size_t>(j)];
+    }
+  }
 
   // R mod N = B^L mod N, the form of 1; the form of N - 1 is N minus it (R is not a multiple
   // of N, which is coprime to 10).

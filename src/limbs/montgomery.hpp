@@ -10,13 +10,22 @@
 namespace primi {
 
 // Limbs of a Montgomery operand: the candidate's limbs (at most 47, with 5-digit limbs) plus up
-// to four for the multiple M of the candidate, and zeros after them for the reads of the
+// to five for the multiple M of the candidate, and zeros after them for the reads of the
 // vector kernels, up to seven slots beyond the last limb.
 inline constexpr std::size_t MONTGOMERY_SLOTS = 64;
+
+// The limbs of M above its lowest that are 0: M = -1 (mod B^(MULTIPLE_ZEROS + 1)), so that a
+// quotient digit first reaches the fourth column above its own.
+inline constexpr int MULTIPLE_ZEROS = 3;
 
 // A number in Montgomery form: slots 0..limbs-1 of the modulus in use, balanced limbs (each
 // within B/2 + 27 of 0), slots above them 0.
 using MontgomeryLimbs = std::array<double, MONTGOMERY_SLOTS>;
+
+// Four copies of M for the vector kernels, copy r holding M(j) in slot
+// MULTIPLE_COPY_PAD + j + r, so that any four limbs of M lie aligned in one of them.
+inline constexpr int MULTIPLE_COPY_PAD = 8;
+inline constexpr int MULTIPLE_COPY_SLOTS = static_cast<int>(MONTGOMERY_SLOTS) + 16;
 
 // Which code runs the products: the portable C++ or the AVX2 + FMA build of the same loops.
 enum class KernelPath { Portable, Avx2Fma };
@@ -38,7 +47,9 @@ struct MontgomeryModulus {
   double base = 0;        // B = MONTGOMERY_BASE
   double reciprocal = 0;  // 1/B, rounded
   KernelPath path = KernelPath::Portable;
-  MontgomeryLimbs multiple{};     // M = f.N = -1 (mod B^3), balanced: M(0) = -1, M(1) = M(2) = 0
+  MontgomeryLimbs multiple{};  // M = f.N = -1 (mod B^4), balanced: M(0) = -1, M(1..3) = 0
+  // M four times, shifted (MULTIPLE_COPY_PAD, MULTIPLE_COPY_SLOTS), zeros around it.
+  alignas(32) std::array<double, 4 * MULTIPLE_COPY_SLOTS> multipleCopies{};
   MontgomeryLimbs one{};          // the plain number 1
   DecimalLimbs candidate{};       // N's limbs of B, 0..candidateTop
   DecimalLimbs rModN{};           // R mod N in limbs of B, the form of 1

@@ -8,11 +8,14 @@
 // - the operand products of every column are summed four columns to a vector and two blocks of
 //   four at once with SETS partial sums each, so that enough sums are in flight (an FMA takes
 //   four cycles and two start in each), one such pair ahead of each block of the chain below;
-// - the quotient digits, column by column, each column's rows of the digits from four columns
-//   back and more summed as vectors, the four newest digits held in registers, and the carry
-//   from column to column taken as one add and one multiply-add:
-//   y = carry + 1.5 x 2^52 rounds t / B to the nearest integer in the multiply-add;
-// - the upper columns' carries in two rounds, four columns to a vector.
+// - the quotient digits, column by column, a block's rows of the digits before the previous
+//   block's summed as vectors, the previous block's four digits held in registers and their
+//   rows added to the block's vector one by one, and the carry from column to column taken as
+//   one add and one multiply-add: y = carry + 1.5 x 2^52 rounds t / B to the nearest integer
+//   in the multiply-add;
+// - the upper columns' carries in two rounds, four columns to a vector, in registers.
+//
+// The rows of M read it out of four shifted copies, every block of four limbs an aligned load.
 //
 // Every sum is of integers below 2^51 (the bound of montgomery.cpp covers every partial sum as
 // well as the column), so neither the order of the additions nor the contraction changes any
@@ -100,6 +103,28 @@ template <class V>
 #endif
   return splat<V>(*p);
 }
+// A block of four copies of a value in a register.
+template <class V>
+[[gnu::always_inline]] inline V splatFrom(double x) {
+#if defined(__x86_64__) && !defined(PRIMI_PORTABLE_KERNELS) && !defined(__clang__)
+  if constexpr (std::is_same_v<V, V4>) {
+    // One broadcast instead of the two shuffles GCC makes of it.
+    V v;
+    asm("vbroadcastsd %1, %0" : "=x"(v) : "x"(x));
+    return v;
+  }
+#endif
+  return splat<V>(x);
+}
+// Lane J of a block.
+template <class V, int J>
+[[gnu::always_inline]] inline double lane(V v) {
+  if constexpr (std::is_class_v<V>) {
+    return J < 2 ? v.lo[J & 1] : v.hi[J & 1];
+  } else {
+    return v[J];
+  }
+}
 template <class V>
 [[gnu::always_inline]] inline V add(V a, V b) {
   return a + b;
@@ -164,43 +189,64 @@ template <class V>
   store(copy + PAD + j + 4, zero);
 }
 
+// Where the rows read their operand y: a plain array, or the four copies of M that
+// MontgomeryModulus keeps, each shifted so that every block of four limbs M(x .. x+3) is an
+// aligned load from one of them (an unaligned load across two cache lines takes the load
+// ports twice, and the loads are what the rows wait for).
+struct ShiftedCopies {
+  const double* copy[4];  // copy[r] + x holds M(x), aligned where x + r is a multiple of four
+};
+// The pointer p for which p + x' reads y(x') and is aligned as well as may be, for every x'
+// that differs from x by a multiple of four.
+[[gnu::always_inline]] inline const double* rowBase(const double* y, int) {
+  return y;
+}
+[[gnu::always_inline]] inline const double* rowBase(const ShiftedCopies& y, int x) {
+  return y.copy[-x & 3];
+}
+
 // lower += sum of x[i] y[k-i .. k-i+3] and upper += sum of x[i] y[k+4-i .. k+7-i] for
 // i = low..high: two blocks of four columns at once, each row's x[i] splatted once, the rows
 // going round SETS partial sums per block so that SETS additions per block are in flight.
-template <class V, int SETS>
-[[gnu::always_inline]] inline void rowsIntoPair(const double* x, const double* y, int k, int low,
+template <class V, int SETS, class Y>
+[[gnu::always_inline]] inline void rowsIntoPair(const double* x, const Y& y, int k, int low,
                                                 int high, V& lower, V& upper) {
   V lo[SETS] = {};
   V up[SETS] = {};
+  // Partial sum s reads y at k - i - s for i = low, low + SETS, ..: the same four-slot
+  // alignment all the way.
+  const double* ys[SETS];
+  for (int s = 0; s < SETS; ++s) ys[s] = rowBase(y, k - low - s);
   int i = low;
   if constexpr (SETS == 4) {
     // Row i + 4 of the upper block reads what row i of the lower block read: with rows four
     // at a time each group's lower loads are the next group's upper operands, one load a row
     // instead of two.
     V carried[4];
-    for (int s = 0; s < 4; ++s) carried[s] = load<V>(y + k + 4 - i - s);
+    for (int s = 0; s < 4; ++s) carried[s] = load<V>(ys[s] + k + 4 - i - s);
     for (; i + 3 <= high; i += 4) {
       for (int s = 0; s < 4; ++s) {
         const V xs = splatAt<V>(x + i + s);
-        const V ys = load<V>(y + k - i - s);
-        lo[s] = fmadd(xs, ys, lo[s]);
+        const V yv = load<V>(ys[s] + k - i - s);
+        lo[s] = fmadd(xs, yv, lo[s]);
         up[s] = fmadd(xs, carried[s], up[s]);
-        carried[s] = ys;
+        carried[s] = yv;
       }
     }
   } else {
     for (; i + SETS - 1 <= high; i += SETS) {
       for (int s = 0; s < SETS; ++s) {
         const V xs = splatAt<V>(x + i + s);
-        lo[s] = fmadd(xs, load<V>(y + k - i - s), lo[s]);
-        up[s] = fmadd(xs, load<V>(y + k + 4 - i - s), up[s]);
+        lo[s] = fmadd(xs, load<V>(ys[s] + k - i - s), lo[s]);
+        up[s] = fmadd(xs, load<V>(ys[s] + k + 4 - i - s), up[s]);
       }
     }
   }
   for (; i <= high; ++i) {
     const V xi = splatAt<V>(x + i);
-    lo[0] = fmadd(xi, load<V>(y + k - i), lo[0]);
-    up[0] = fmadd(xi, load<V>(y + k + 4 - i), up[0]);
+    const double* const yi = rowBase(y, k - i);
+    lo[0] = fmadd(xi, load<V>(yi + k - i), lo[0]);
+    up[0] = fmadd(xi, load<V>(yi + k + 4 - i), up[0]);
   }
   for (int s = 1; s < SETS; ++s) {
     lo[0] = add(lo[0], lo[s]);
@@ -211,16 +257,20 @@ template <class V, int SETS>
 }
 
 // sum += sum of x[i] y[k-i .. k-i+3] for i = low..high, in four partial sums.
-template <class V>
-[[gnu::always_inline]] inline void rowsInto(const double* x, const double* y, int k, int low,
-                                            int high, V& sum) {
+template <class V, class Y>
+[[gnu::always_inline]] inline void rowsInto(const double* x, const Y& y, int k, int low, int high,
+                                            V& sum) {
   V part[4] = {};
+  const double* ys[4];
+  for (int s = 0; s < 4; ++s) ys[s] = rowBase(y, k - low - s);
   int i = low;
   for (; i + 3 <= high; i += 4) {
     for (int s = 0; s < 4; ++s)
-      part[s] = fmadd(splatAt<V>(x + i + s), load<V>(y + k - i - s), part[s]);
+      part[s] = fmadd(splatAt<V>(x + i + s), load<V>(ys[s] + k - i - s), part[s]);
   }
-  for (; i <= high; ++i) part[0] = fmadd(splatAt<V>(x + i), load<V>(y + k - i), part[0]);
+  for (; i <= high; ++i) {
+    part[0] = fmadd(splatAt<V>(x + i), load<V>(rowBase(y, k - i) + k - i), part[0]);
+  }
   sum = add(sum, add(add(part[0], part[1]), add(part[2], part[3])));
 }
 
@@ -273,25 +323,41 @@ template <class V, int SETS>
   store(t + k + 4, diagonalRows<V>(a, twice, k + 4, upper));
 }
 
-// One round of the upper columns' carries: reads the columns at from[PAD + i] (from[PAD - 1] is
-// 0), splits each into a balanced limb and a carry for the column above, writes to[i].
+// (prev[3], cur[0], cur[1], cur[2]): each lane's value from the lane below.
 template <class V>
-struct CarryRound {
-  V reciprocals;
-  V bases;
-  V shift;
-  int limbs;
-
-  [[gnu::always_inline]] inline void apply(const double* from, double* to) const {
-    for (int i = 0; i <= limbs; i += 4) {
-      const V v = load<V>(from + PAD + i);
-      PRIMI_ASSERT(std::fabs(from[PAD + i]) < TWO_POW_51);
-      const V up = roundToInteger<V>(v, reciprocals, shift);
-      const V below = roundToInteger<V>(load<V>(from + PAD + i - 1), reciprocals, shift);
-      store(to + i, add(fnmadd(up, bases, v), below));
-    }
+[[gnu::always_inline]] inline V fromLaneBelow(V prev, V cur) {
+  if constexpr (std::is_class_v<V>) {
+    return V{__builtin_shufflevector(prev.hi, cur.lo, 1, 2),
+             __builtin_shufflevector(cur.lo, cur.hi, 1, 2)};
+  } else {
+    return __builtin_shufflevector(prev, cur, 3, 4, 5, 6);
   }
-};
+}
+
+// The upper columns' carries in two rounds, as in montgomery.cpp, four columns to a vector:
+// each round splits every column into a balanced limb and a carry for the column above, the
+// carries moved up a lane in registers (through memory they would be read back across two
+// stores, which the processor cannot forward). Reads the columns at from[i] for i = 0 .. L,
+// with `low` added to the first four, writes the limbs to out[i]; from is 0 from column 2L up.
+template <class V>
+[[gnu::always_inline]] inline void carryRounds(const double* from, V low, int limbs,
+                                               double reciprocal, double base, double* out) {
+  const V reciprocals = splat<V>(reciprocal);
+  const V bases = splat<V>(base);
+  const V shift = splat<V>(ROUNDING_SHIFT);
+  V firstCarries = V{};
+  V secondCarries = V{};
+  for (int i = 0; i <= limbs; i += 4) {
+    PRIMI_ASSERT(std::fabs(from[i] + (i == 0 ? lane<V, 0>(low) : 0)) < TWO_POW_51);
+    const V v = i == 0 ? add(load<V>(from), low) : load<V>(from + i);
+    const V up = roundToInteger<V>(v, reciprocals, shift);
+    const V once = add(fnmadd(up, bases, v), fromLaneBelow<V>(firstCarries, up));
+    firstCarries = up;
+    const V upAgain = roundToInteger<V>(once, reciprocals, shift);
+    store(out + i, add(fnmadd(upAgain, bases, once), fromLaneBelow<V>(secondCarries, upAgain)));
+    secondCarries = upAgain;
+  }
+}
 
 // The reduction of the columns t, which columns(k) writes a pair of blocks k .. k+7 at a time,
 // and the carries of the result, into out.
@@ -302,30 +368,38 @@ template <class V, int SETS, class Columns>
   const double base = mod.base;
   const double reciprocal = mod.reciprocal;
   const double* const m = mod.multiple.data();
+  ShiftedCopies shifted;
+  for (int r = 0; r < 4; ++r) {
+    shifted.copy[r] = mod.multipleCopies.data() + r * MULTIPLE_COPY_SLOTS + MULTIPLE_COPY_PAD + r;
+  }
   alignas(32) double q[MONTGOMERY_SLOTS];
-  // raw[PAD + c] is column L + c of the result; raw[PAD - 1] is read as 0 by the carry rounds.
+  // raw[PAD + c] is column L + c of the result; the slots from column 2L up are read as zeros
+  // by the carry rounds.
   alignas(32) double raw[COPY_SLOTS];
-  alignas(32) double next[COPY_SLOTS];
-  // Slot PAD - 1 of both is read as the column below column L; the slots from column 2L up are
-  // read as zeros by the first carry round.
   const V zero = V{};
-  store(raw + 4, zero);
-  store(next + 4, zero);
   const int high4 = PAD + (limbs & ~3);
   store(raw + high4, zero);
   store(raw + high4 + 4, zero);
 
   const V shift = splat<V>(ROUNDING_SHIFT);
-  // Columns 0 .. L-1 make the quotient digits, one after the other. Each column's rows of the
-  // digits from four columns back and more are summed as vectors, off the chain; the four
-  // newest digits, held in registers, are added one by one, the newest last; then the carry:
-  // with y = carry + 1.5 x 2^52 the column plus the carry is (column - 1.5 x 2^52) + y, and
-  // one FMA rounds it over B into the next y. Every column is below 2^51, so column - 1.5 x 2^52
-  // and every partial sum stay below 2^53 in size and exact.
+  // Columns 0 .. L-1 make the quotient digits, one after the other. A block's rows of the
+  // digits before the previous block's are summed as vectors, off the chain; the rows of the
+  // previous block's four digits, held in registers, are added to the block's vector one at a
+  // time, and each column is taken out of the vector as soon as its last row is in. Then the
+  // carry: with y = carry + 1.5 x 2^52 the column plus the carry is
+  // (column - 1.5 x 2^52) + y, and one FMA rounds it over B into the next y. Every column is
+  // below 2^51, so column - 1.5 x 2^52 and every partial sum stay below 2^53 in size and
+  // exact.
   double shiftedCarry = ROUNDING_SHIFT;
   double p0 = 0, p1 = 0, p2 = 0, p3 = 0;  // q(k-4) .. q(k-1); 0 below column 0
-  PRIMI_ASSERT(m[1] == 0 && m[2] == 0);
-  const double m3 = m[3], m4 = m[4], m5 = m[5], m6 = m[6], m7 = m[7];
+  static_assert(MULTIPLE_ZEROS == 3);
+  PRIMI_ASSERT(m[1] == 0 && m[2] == 0 && m[3] == 0);
+  // Row q(k-4+j) over columns k .. k+3 is M(4-j .. 7-j): with M(1) = M(2) = M(3) = 0 it
+  // reaches lanes j .. 3 only, so lane j is complete once q(k-4+j)'s row is in.
+  const V m4 = load<V>(m + 4);
+  const V m3 = load<V>(m + 3);
+  const V m2 = load<V>(m + 2);
+  const V m1 = load<V>(m + 1);
   // The operand columns are made a pair of blocks at a time, one pair ahead of each block of
   // the chain (which uses half a pair a block), so that their multiply-adds run in the chain's
   // latency instead of all before it.
@@ -334,6 +408,21 @@ template <class V, int SETS, class Columns>
   columns(0);
   int nextPair = 8;
   int k = 0;
+  // The column plus the carry, its quotient digit, the next carry.
+  const auto digit = [&](double shifted) {
+    PRIMI_ASSERT(std::fabs(shifted + ROUNDING_SHIFT) < TWO_POW_51);
+    const double v = shifted + shiftedCarry;
+    shiftedCarry = fmadd(v, reciprocal, ROUNDING_SHIFT);
+    return fmadd(-(shiftedCarry - ROUNDING_SHIFT), base, v);
+  };
+  // Column k + j: its digit below L, else its value into raw for the upper columns.
+  const auto column = [&](double shifted, int j, double& digitOut) {
+    if (k + j < limbs) {
+      digitOut = digit(shifted);
+    } else {
+      raw[PAD + k + j - limbs] = shifted + ROUNDING_SHIFT;
+    }
+  };
   for (; k < limbs; k += 4) {
     // Where the pair goes among the block's work is the order the instructions are issued in:
     // the AVX2 path is fastest with it first, the portable one after the older digits' rows
@@ -343,45 +432,20 @@ template <class V, int SETS, class Columns>
       nextPair += 8;
     }
     V sum = load<V>(t + k);
-    rowsInto<V>(q, m, k, 0, k - 5, sum);
+    rowsInto<V>(q, shifted, k, 0, k - 5, sum);
     if (PAIR_AFTER_ROWS && nextPair < columnCount) {
       columns(nextPair);
       nextPair += 8;
     }
-    alignas(32) double column[4];
-    store(column, sub(sum, shift));
-    // With M(1) = M(2) = 0 a digit q(i) first reaches column i + 3: column k takes q(k-4) and
-    // q(k-3), column k + 1 also q(k-2), column k + 2 also q(k-1), and column k + 3 q(k) from
-    // this block. Every column's newest digit is three columns old, off the carry's chain.
-    double c0 = fmadd(p1, m3, fmadd(p0, m4, column[0]));
-    double c1 = fmadd(p2, m3, fmadd(p1, m4, fmadd(p0, m5, column[1])));
-    double c2 = fmadd(p3, m3, fmadd(p2, m4, fmadd(p1, m5, fmadd(p0, m6, column[2]))));
-    double c3 = fmadd(p3, m4, fmadd(p2, m5, fmadd(p1, m6, fmadd(p0, m7, column[3]))));
-    // The column plus the carry, its quotient digit, the next carry.
-    const auto digit = [&](double shifted, double& digitOut) {
-      PRIMI_ASSERT(std::fabs(shifted + ROUNDING_SHIFT) < TWO_POW_51);
-      const double v = shifted + shiftedCarry;
-      shiftedCarry = fmadd(v, reciprocal, ROUNDING_SHIFT);
-      digitOut = fmadd(-(shiftedCarry - ROUNDING_SHIFT), base, v);
-    };
-    digit(c0, p0);
-    if (k + 1 < limbs) {
-      digit(c1, p1);
-    } else {
-      raw[PAD + k + 1 - limbs] = c1 + ROUNDING_SHIFT;
-    }
-    if (k + 2 < limbs) {
-      digit(c2, p2);
-    } else {
-      raw[PAD + k + 2 - limbs] = c2 + ROUNDING_SHIFT;
-    }
-    // Within the block only q(k) reaches a column, k + 3.
-    c3 = fmadd(p0, m3, c3);
-    if (k + 3 < limbs) {
-      digit(c3, p3);
-    } else {
-      raw[PAD + k + 3 - limbs] = c3 + ROUNDING_SHIFT;
-    }
+    sum = sub(sum, shift);
+    sum = fmadd(splatFrom<V>(p0), m4, sum);
+    column(lane<V, 0>(sum), 0, p0);
+    sum = fmadd(splatFrom<V>(p1), m3, sum);
+    column(lane<V, 1>(sum), 1, p1);
+    sum = fmadd(splatFrom<V>(p2), m2, sum);
+    column(lane<V, 2>(sum), 2, p2);
+    sum = fmadd(splatFrom<V>(p3), m1, sum);
+    column(lane<V, 3>(sum), 3, p3);
     q[k] = p0;
     q[k + 1] = p1;
     q[k + 2] = p2;
@@ -396,18 +460,14 @@ template <class V, int SETS, class Columns>
   for (; k < 2 * limbs; k += 8) {
     V lower = load<V>(t + k);
     V upper = load<V>(t + k + 4);
-    rowsIntoPair<V, SETS>(q, m, k, k - limbs + 1, limbs - 1, lower, upper);
+    rowsIntoPair<V, SETS>(q, shifted, k, k - limbs + 1, limbs - 1, lower, upper);
     store(raw + PAD + k - limbs, lower);
     store(raw + PAD + k + 4 - limbs, upper);
   }
-  raw[PAD] += shiftedCarry - ROUNDING_SHIFT;
-
-  // The carries of columns L .. 2L-1 in two rounds, as in montgomery.cpp; the second writes
-  // the result's limbs straight into out (which may be an operand: both are read by now), and
-  // leaves slot L at 0.
-  const CarryRound<V> round{splat<V>(reciprocal), splat<V>(base), shift, limbs};
-  round.apply(raw, next + PAD);
-  round.apply(next, out);
+  // The carries of columns L .. 2L-1, with the chain's last carry into column L; the limbs
+  // go straight into out (which may be an operand: both are read by now), and slot L is 0.
+  carryRounds<V>(raw + PAD, make<V>(shiftedCarry - ROUNDING_SHIFT, 0, 0, 0), limbs, reciprocal,
+                 base, out);
   PRIMI_ASSERT(out[limbs] == 0);
   // The slots just above the limbs are read as zeros by the next product.
   store(out + limbs, zero);
