@@ -3,27 +3,29 @@
 // Numbers are held in balanced limbs, each an integer within B/2 + 27 of 0 (B = 10^width): the
 // conversions make limbs in -B/2 .. B/2, the products leave them within B/2 + 27. So a product
 // of two limbs is about B^2/4 in size at most and a column of products sums to far less than
-// with limbs in 0 .. B-1. The reduction adds q_i M B^i for i = 0 .. L-1, where M = f N is a
-// multiple of the candidate with M = -1 (mod B^4): then q_i is the balanced low limb of column
-// i itself (column i + q_i M(0) = column i - q_i is a multiple of B), and since
-// M(1) = M(2) = M(3) = 0 the quotient digit of a column feeds none of the next three columns.
-// The chain from one column to the next is the carry alone, one add and one multiply-add; the
-// rows q_i M are independent of it. M has up to five limbs more than the candidate.
+// with limbs in 0 .. B-1. A product T = a b (in columns, not carried) is reduced with
+// R = B^L without a serial quotient chain: its low half T mod R is carried into balanced limbs
+// (two rounds: each column split into a limb and a carry for the column above, limbs within
+// B/2 + 27), q = (T mod R) N' mod R is the low half of their product by N' = -N^-1 mod R
+// (made once per candidate), carried the same way, so that T + q N = 0 (mod R); and
+// (T + q N) / R is its columns from L up plus C, where C R is the exact sum of the columns below
+// L: those below L - 2 sum to less than 2^51 B^(L-3) in size, so C is the nearest integer to
+// X(L-1)/B + X(L-2)/B^2 of the columns X of T + q N, computed within 10^-5 of it.
 //
-// Sizes. With R = B^L and M < 0.49 R: for a, b in (-M, M), |a b| / R < 0.49 M, and
-// |sum q_i B^i| <= (B/2) (R - 1) / (B - 1) < 0.5001 R, so |(a b + Q M) / R| < 0.9901 M: the
-// result is again in (-M, M) and no final subtraction is ever needed. A value in (-M, M) whose
-// limbs are within B/2 + 27 has the sign of its highest non-zero limb: the limbs below it sum
-// to less than 0.501 of its weight.
+// Sizes. With N < 0.49 R: for a, b in (-N, N), |a b| / R < 0.49 N, and
+// |q| <= (B/2 + 27) (R - 1) / (B - 1) < 0.5001 R, so |(a b + q N) / R| < 0.9901 N: the result
+// is again in (-N, N) and no final subtraction is ever needed. A value in (-N, N) whose limbs
+// are within B/2 + 27 has the sign of its highest non-zero limb: the limbs below it sum to
+// less than 0.501 of its weight.
 //
-// Exactness. A column sums at most L products of two operand limbs, each at most
-// (B/2 + 27)^2 < B^2/4 (1 + 110/B) in size, and at most L products of a quotient digit (at most
-// B/2) and a limb of M (at most B/2), plus a carry of at most that sum over B: below
-// L B^2 / 2 (1 + 110/B). With 7-digit limbs L is at most 40 (36 candidate limbs), 2.0 x 10^15;
-// with 6 digits at most 46 (2.3 x 10^13), with 5 at most 51 (2.6 x 10^11). All below 2^51
-// (2.25 x 10^15), so every column sum and every partial sum of it is an exact integer, whatever
-// the order of the additions, and the rounding of sum / B by the 1.5 x 2^52 shift is exact
-// too. Checked builds assert the bound for every column, and setUpMontgomery for the modulus.
+// Exactness. A column sums at most L products of two limbs, each at most
+// (B/2 + 27)^2 < B^2/4 (1 + 110/B) in size (operand limbs, the limbs of T mod R and of q; those
+// of N and N' are within B/2), and for T + q N at most L more, plus a carry of at most that sum
+// over B: below L B^2 / 2 (1 + 110/B). With 7-digit limbs L is at most 36 (the candidate's 36
+// limbs), 1.8 x 10^15, below 2^51 (2.25 x 10^15), so every column sum and every partial sum of
+// it is an exact integer, whatever the order of the additions, and the rounding of sum / B by
+// the 1.5 x 2^52 shift is exact too. Checked builds assert the bound for every column, and
+// setUpMontgomery for the modulus.
 #include "limbs/montgomery.hpp"
 
 #include <cmath>
@@ -170,63 +172,51 @@ void setUpMontgomery(MontgomeryModulus& mod, const DecimalLimbs& outer, double o
   const double base = MONTGOMERY_BASE;
   const int top = n.top;
   PRIMI_ASSERT(top >= 1 && n[top] >= 1);
-  PRIMI_ASSERT(static_cast<std::size_t>(top) + MULTIPLE_ZEROS + 2 <= MONTGOMERY_SLOTS);
   mod.candidateTop = top;
   mod.base = base;
   mod.reciprocal = 1 / base;
   mod.path = bestKernelPath();
 
-  // f = -N^-1 (mod B^4), so that M = f N = -1 (mod B^4), a limb at a time: with f's limbs
-  // below j making N f + 1 = 0 (mod B^j), limb j of N f + 1 must vanish too:
-  // f(j) = -(that limb) N(0)^-1 (mod B). Every column below is a sum of at most four products
-  // below 10^14 and a carry, exact in 64-bit integers.
   const auto b = static_cast<std::int64_t>(base);
   const auto limb = [&](int i) { return i >= 0 && i <= top ? static_cast<std::int64_t>(n[i]) : 0; };
-  const std::int64_t lowInverse = inverseModulo(limb(0), b);
-  std::int64_t f[MULTIPLE_ZEROS + 1] = {};
-  for (int j = 0; j <= MULTIPLE_ZEROS; ++j) {
-    std::int64_t carry = 1;
-    for (int i = 0; i < j; ++i) {
-      std::int64_t t = carry;
-      for (int h = 0; h <= i; ++h) t += limb(i - h) * f[h];
-      PRIMI_ASSERT(t % b == 0);
-      carry = t / b;
-    }
-    for (int h = 0; h < j; ++h) carry += limb(j - h) * f[h];
-    f[j] = (b - carry % b) % b * lowInverse % b;
-  }
-
-  // M = f N in ordinary limbs, exact in 64-bit integers.
-  std::array<double, MONTGOMERY_SLOTS> digits{};
-  std::int64_t carry = 0;
-  int mTop = 0;
-  for (int i = 0; i <= top + MULTIPLE_ZEROS + 1; ++i) {
-    std::int64_t t = carry;
-    for (int h = 0; h <= MULTIPLE_ZEROS; ++h) t += limb(i - h) * f[h];
-    carry = t / b;
-    digits[static_cast<std::size_t>(i)] = static_cast<double>(t % b);
-    if (t % b != 0) mTop = i;
-  }
-  PRIMI_ASSERT(carry == 0);
-
-  // The fewest limbs L with M < 0.49 B^L (see the sizes above).
-  const double mHigh = digits[static_cast<std::size_t>(mTop)] + 1;
-  mod.limbs = mHigh <= 0.49 * base ? mTop + 1 : mTop + 2;
-  PRIMI_ASSERT(static_cast<std::size_t>(mod.limbs) + 4 <= MONTGOMERY_SLOTS);
-  PRIMI_ASSERT(mod.limbs * base * base / 2 * (1 + 110 / base) < TWO_POW_51);
+  // The fewest limbs L with N < 0.49 B^L (see the sizes above).
+  mod.limbs = n[top] + 1 <= 0.49 * base ? top + 1 : top + 2;
+  const int limbs = mod.limbs;
+  PRIMI_ASSERT(static_cast<std::size_t>(limbs) + 8 <= MONTGOMERY_SLOTS);
+  PRIMI_ASSERT(limbs * base * base / 2 * (1 + 110 / base) < TWO_POW_51);
   mod.multiple.fill(0);
-  balance(digits.data(), mTop + 1, mod.limbs, base, mod.multiple.data());
-  PRIMI_ASSERT(mod.multiple[0] == -1);
-  for (int i = 1; i <= MULTIPLE_ZEROS; ++i)
-    PRIMI_ASSERT(mod.multiple[static_cast<std::size_t>(i)] == 0);
+  balance(n.data(), top + 1, limbs, base, mod.multiple.data());
   mod.multipleCopies.fill(0);
   for (int r = 0; r < 4; ++r) {
-    for (int j = 0; j < mod.limbs; ++j) {
+    for (int j = 0; j < limbs; ++j) {
       mod.multipleCopies[static_cast<std::size_t>(r * MULTIPLE_COPY_SLOTS + MULTIPLE_COPY_PAD + j +
                                                   r)] = mod.multiple[static_cast<std::size_t>(j)];
     }
   }
 
+  // N' = -N^-1 (mod R), a limb at a time: with the limbs below j making N N' + 1 = 0
+  // (mod B^j), limb j of N N' + 1 must vanish too: N'(j) = -(that limb) N(0)^-1 (mod B). The
+  // columns hold at most L products below 10^14 and a carry, exact in 64-bit integers.
+  const std::int64_t lowInverse = inverseModulo(limb(0), b);
+  std::int64_t columns[MONTGOMERY_SLOTS] = {};
+  std::array<double, MONTGOMERY_SLOTS> inverseDigits{};
+  std::int64_t carry = 1;
+  for (int j = 0; j < limbs; ++j) {
+    const std::int64_t v = columns[j] + carry;
+    const std::int64_t digit = (b - v % b) % b * lowInverse % b;
+    inverseDigits[static_cast<std::size_t>(j)] = static_cast<double>(digit);
+    for (int c = j; c < limbs; ++c) columns[c] += digit * limb(c - j);
+    PRIMI_ASSERT((columns[j] + carry) % b == 0);
+    carry = (columns[j] + carry) / b;
+  }
+  // Balanced, the carry out of the top limb dropped (N' is wanted modulo R).
+  mod.inverseCopy.fill(0);
+  double up = 0;
+  for (int j = 0; j < limbs; ++j) {
+    const double t = inverseDigits[static_cast<std::size_t>(j)] + up;
+    up = t > base / 2 ? 1 : 0;
+    mod.inverseCopy[static_cast<std::size_t>(INVERSE_PAD + j)] = t - up * base;
+  }
   // R mod N = B^L mod N, the form of 1; the form of N - 1 is N minus it (R is not a multiple
   // of N, which is coprime to 10).
   mod.rModN = DecimalLimbs{};
@@ -307,12 +297,12 @@ void reduceToResidue(const MontgomeryModulus& mod, DecimalLimbs& v) {
 void residueOf(const MontgomeryModulus& mod, const MontgomeryLimbs& v, DecimalLimbs& out) {
   const int limbs = mod.limbs;
   const double base = mod.base;
-  // The sign of v is the sign of its highest non-zero limb; a negative v gets M added.
+  // The sign of v is the sign of its highest non-zero limb; a negative v gets N added.
   int highest = limbs - 1;
   while (highest > 0 && v[static_cast<std::size_t>(highest)] == 0) --highest;
   const bool negative = v[static_cast<std::size_t>(highest)] < 0;
 
-  // Ordinary limbs of v, or of v + M in (0, M); M's ordinary limbs come back from its balanced
+  // Ordinary limbs of v, or of v + N in (0, N); N's ordinary limbs come back from its balanced
   // ones on the way.
   out.slots.fill(0);
   double carry = 0;

@@ -9,23 +9,21 @@
 
 namespace primi {
 
-// Limbs of a Montgomery operand: the candidate's limbs (at most 47, with 5-digit limbs) plus up
-// to five for the multiple M of the candidate, and zeros after them for the reads of the
-// vector kernels, up to seven slots beyond the last limb.
+// Limbs of a Montgomery operand: the candidate's limbs (at most 36 of the products' 7 digits)
+// plus one, and zeros after them for the reads of the vector kernels, up to seven slots beyond
+// the last limb.
 inline constexpr std::size_t MONTGOMERY_SLOTS = 64;
-
-// The limbs of M above its lowest that are 0: M = -1 (mod B^(MULTIPLE_ZEROS + 1)), so that a
-// quotient digit first reaches the fourth column above its own.
-inline constexpr int MULTIPLE_ZEROS = 3;
 
 // A number in Montgomery form: slots 0..limbs-1 of the modulus in use, balanced limbs (each
 // within B/2 + 27 of 0), slots above them 0.
 using MontgomeryLimbs = std::array<double, MONTGOMERY_SLOTS>;
 
-// Four copies of M for the vector kernels, copy r holding M(j) in slot
-// MULTIPLE_COPY_PAD + j + r, so that any four limbs of M lie aligned in one of them.
+// Four copies of N for the vector kernels, copy r holding N(j) in slot
+// MULTIPLE_COPY_PAD + j + r, so that any four limbs of N lie aligned in one of them.
 inline constexpr int MULTIPLE_COPY_PAD = 8;
 inline constexpr int MULTIPLE_COPY_SLOTS = static_cast<int>(MONTGOMERY_SLOTS) + 16;
+// -N^-1 mod R in balanced limbs at INVERSE_PAD + j, zeros around them.
+inline constexpr int INVERSE_PAD = 8;
 
 // Which code runs the products: the portable C++ or the AVX2 + FMA build of the same loops.
 enum class KernelPath { Portable, Avx2Fma };
@@ -47,9 +45,11 @@ struct MontgomeryModulus {
   double base = 0;        // B = MONTGOMERY_BASE
   double reciprocal = 0;  // 1/B, rounded
   KernelPath path = KernelPath::Portable;
-  MontgomeryLimbs multiple{};  // M = f.N = -1 (mod B^4), balanced: M(0) = -1, M(1..3) = 0
-  // M four times, shifted (MULTIPLE_COPY_PAD, MULTIPLE_COPY_SLOTS), zeros around it.
+  MontgomeryLimbs multiple{};  // N in L balanced limbs
+  // N four times, shifted (MULTIPLE_COPY_PAD, MULTIPLE_COPY_SLOTS), zeros around it.
   alignas(32) std::array<double, 4 * MULTIPLE_COPY_SLOTS> multipleCopies{};
+  // N' = -N^-1 mod R, balanced, at INVERSE_PAD + j, zeros around it.
+  alignas(32) std::array<double, MONTGOMERY_SLOTS + 16> inverseCopy{};
   MontgomeryLimbs one{};          // the plain number 1
   DecimalLimbs candidate{};       // N's limbs of B, 0..candidateTop
   DecimalLimbs rModN{};           // R mod N in limbs of B, the form of 1
@@ -64,7 +64,7 @@ struct MontgomeryModulus {
 // may set another one.
 void setUpMontgomery(MontgomeryModulus& mod, const DecimalLimbs& n, double base);
 
-// out = a x b / R, congruent modulo N and again in (-M, M) when a and b are. out may alias a or
+// out = a x b / R, congruent modulo N and again in (-N, N) when a and b are. out may alias a or
 // b.
 void montgomeryMultiply(const MontgomeryModulus& mod, const MontgomeryLimbs& a,
                         const MontgomeryLimbs& b, MontgomeryLimbs& out);
@@ -79,7 +79,7 @@ void toMontgomery(const MontgomeryModulus& mod, const DecimalLimbs& v, Montgomer
 // 0 .. N-1, with v.top the index of its highest non-zero limb (0 for the value 0).
 void reduceToResidue(const MontgomeryModulus& mod, DecimalLimbs& v);
 
-// Writes the residue v mod N of a plain balanced number v in (-M, M) into out, in limbs of B
+// Writes the residue v mod N of a plain balanced number v in (-N, N) into out, in limbs of B
 // (the form of minusOneForm, for comparisons).
 void residueOf(const MontgomeryModulus& mod, const MontgomeryLimbs& v, DecimalLimbs& out);
 

@@ -5,22 +5,21 @@
 // contracted into one FMA: the file is built with -ffp-contract=fast). The formulation and the
 // bounds are those stated in montgomery.cpp; the order of work:
 //
-// - the operand products of every column are summed four columns to a vector and two blocks of
-//   four at once with SETS partial sums each, so that enough sums are in flight (an FMA takes
-//   four cycles and two start in each), one such pair ahead of each block of the chain below;
-// - the quotient digits, column by column, a block's rows of the digits before the previous
-//   block's summed as vectors, the previous block's four digits held in registers and their
-//   rows added to the block's vector one by one, and the carry from column to column taken as
-//   one add and one multiply-add: y = carry + 1.5 x 2^52 rounds t / B to the nearest integer
-//   in the multiply-add;
-// - the upper columns' carries in two rounds, four columns to a vector, in registers.
+// - the product's columns, summed four columns to a vector and two blocks of four at once with
+//   SETS partial sums each, so that enough sums are in flight (an FMA takes four cycles and two
+//   start in each);
+// - its low half carried into limbs, their product by N' modulo R the same way, and those
+//   limbs q times N added to the columns from L - 2 up, as the same pairs of blocks;
+// - each carrying in two rounds, four columns to a vector, the carries moved up a lane in
+//   registers: y = v + 1.5 x 2^52 rounds v / B to the nearest integer in one multiply-add.
 //
-// The rows of M read it out of four shifted copies, every block of four limbs an aligned load.
+// The rows of N read it out of four shifted copies, every block of four limbs an aligned load.
 //
 // Every sum is of integers below 2^51 (the bound of montgomery.cpp covers every partial sum as
 // well as the column), so neither the order of the additions nor the contraction changes any
-// sum; a carry may round differently on the two paths only where t / B lies half way between
-// two integers, which changes the limbs but not the value, and every residue is the same.
+// sum; a carry may round differently on the two paths only where v / B lies half way between
+// two integers, which changes the limbs (and q by a multiple of R, the result by one of N) but
+// never a residue.
 // Operands are read from seven slots below to seven slots above their limbs, out of padded
 // copies or out of the zeros that MontgomeryLimbs keeps above its limbs.
 #pragma once
@@ -103,19 +102,6 @@ template <class V>
 #endif
   return splat<V>(*p);
 }
-// A block of four copies of a value in a register.
-template <class V>
-[[gnu::always_inline]] inline V splatFrom(double x) {
-#if defined(__x86_64__) && !defined(PRIMI_PORTABLE_KERNELS) && !defined(__clang__)
-  if constexpr (std::is_same_v<V, V4>) {
-    // One broadcast instead of the two shuffles GCC makes of it.
-    V v;
-    asm("vbroadcastsd %1, %0" : "=x"(v) : "x"(x));
-    return v;
-  }
-#endif
-  return splat<V>(x);
-}
 // Lane J of a block.
 template <class V, int J>
 [[gnu::always_inline]] inline double lane(V v) {
@@ -189,12 +175,12 @@ template <class V>
   store(copy + PAD + j + 4, zero);
 }
 
-// Where the rows read their operand y: a plain array, or the four copies of M that
-// MontgomeryModulus keeps, each shifted so that every block of four limbs M(x .. x+3) is an
+// Where the rows read their operand y: a plain array, or the four copies of N that
+// MontgomeryModulus keeps, each shifted so that every block of four limbs N(x .. x+3) is an
 // aligned load from one of them (an unaligned load across two cache lines takes the load
 // ports twice, and the loads are what the rows wait for).
 struct ShiftedCopies {
-  const double* copy[4];  // copy[r] + x holds M(x), aligned where x + r is a multiple of four
+  const double* copy[4];  // copy[r] + x holds N(x), aligned where x + r is a multiple of four
 };
 // The pointer p for which p + x' reads y(x') and is aligned as well as may be, for every x'
 // that differs from x by a multiple of four.
@@ -334,22 +320,24 @@ template <class V>
   }
 }
 
-// The upper columns' carries in two rounds, as in montgomery.cpp, four columns to a vector:
-// each round splits every column into a balanced limb and a carry for the column above, the
-// carries moved up a lane in registers (through memory they would be read back across two
-// stores, which the processor cannot forward). Reads the columns at from[i] for i = 0 .. L,
-// with `low` added to the first four, writes the limbs to out[i]; from is 0 from column 2L up.
+// Columns carried into balanced limbs in two rounds, four columns to a vector: each round
+// splits every column into a limb and a carry for the column above, the carries moved up a lane
+// in registers (through memory they would be read back across two stores, which the processor
+// cannot forward). Reads the columns from[i] in blocks of four from 0 to the block that holds
+// top, with `low` added to the first four, and writes the limbs to out[i] for the same i;
+// whatever lies above top is the caller's to read or to leave.
 template <class V>
-[[gnu::always_inline]] inline void carryRounds(const double* from, V low, int limbs,
+[[gnu::always_inline]] inline void carryRounds(const double* from, V low, int top,
                                                double reciprocal, double base, double* out) {
   const V reciprocals = splat<V>(reciprocal);
   const V bases = splat<V>(base);
   const V shift = splat<V>(ROUNDING_SHIFT);
   V firstCarries = V{};
   V secondCarries = V{};
-  for (int i = 0; i <= limbs; i += 4) {
-    PRIMI_ASSERT(std::fabs(from[i] + (i == 0 ? lane<V, 0>(low) : 0)) < TWO_POW_51);
+  for (int i = 0; i <= top; i += 4) {
     const V v = i == 0 ? add(load<V>(from), low) : load<V>(from + i);
+    PRIMI_ASSERT(std::fabs(lane<V, 0>(v)) < TWO_POW_51 && std::fabs(lane<V, 1>(v)) < TWO_POW_51 &&
+                 std::fabs(lane<V, 2>(v)) < TWO_POW_51 && std::fabs(lane<V, 3>(v)) < TWO_POW_51);
     const V up = roundToInteger<V>(v, reciprocals, shift);
     const V once = add(fnmadd(up, bases, v), fromLaneBelow<V>(firstCarries, up));
     firstCarries = up;
@@ -360,114 +348,58 @@ template <class V>
 }
 
 // The reduction of the columns t, which columns(k) writes a pair of blocks k .. k+7 at a time,
-// and the carries of the result, into out.
+// and the carries of the result, into out: q = (T mod R) N' mod R as a product of T's low
+// half, in balanced limbs, by N' = -N^-1 mod R, then (T + q N) / R from the columns from L - 2
+// up of T + q N, the part below being an exact multiple of R whose quotient the two columns
+// below L give.
 template <class V, int SETS, class Columns>
 [[gnu::always_inline]] inline void reduceColumns(const MontgomeryModulus& mod, Columns columns,
                                                  double* t, double* out) {
   const int limbs = mod.limbs;
   const double base = mod.base;
   const double reciprocal = mod.reciprocal;
-  const double* const m = mod.multiple.data();
   ShiftedCopies shifted;
   for (int r = 0; r < 4; ++r) {
     shifted.copy[r] = mod.multipleCopies.data() + r * MULTIPLE_COPY_SLOTS + MULTIPLE_COPY_PAD + r;
   }
-  alignas(32) double q[MONTGOMERY_SLOTS];
-  // raw[PAD + c] is column L + c of the result; the slots from column 2L up are read as zeros
-  // by the carry rounds.
-  alignas(32) double raw[COPY_SLOTS];
   const V zero = V{};
-  const int high4 = PAD + (limbs & ~3);
-  store(raw + high4, zero);
-  store(raw + high4 + 4, zero);
-
-  const V shift = splat<V>(ROUNDING_SHIFT);
-  // Columns 0 .. L-1 make the quotient digits, one after the other. A block's rows of the
-  // digits before the previous block's are summed as vectors, off the chain; the rows of the
-  // previous block's four digits, held in registers, are added to the block's vector one at a
-  // time, and each column is taken out of the vector as soon as its last row is in. Then the
-  // carry: with y = carry + 1.5 x 2^52 the column plus the carry is
-  // (column - 1.5 x 2^52) + y, and one FMA rounds it over B into the next y. Every column is
-  // below 2^51, so column - 1.5 x 2^52 and every partial sum stay below 2^53 in size and
-  // exact.
-  double shiftedCarry = ROUNDING_SHIFT;
-  double p0 = 0, p1 = 0, p2 = 0, p3 = 0;  // q(k-4) .. q(k-1); 0 below column 0
-  static_assert(MULTIPLE_ZEROS == 3);
-  PRIMI_ASSERT(m[1] == 0 && m[2] == 0 && m[3] == 0);
-  // Row q(k-4+j) over columns k .. k+3 is M(4-j .. 7-j): with M(1) = M(2) = M(3) = 0 it
-  // reaches lanes j .. 3 only, so lane j is complete once q(k-4+j)'s row is in.
-  const V m4 = load<V>(m + 4);
-  const V m3 = load<V>(m + 3);
-  const V m2 = load<V>(m + 2);
-  const V m1 = load<V>(m + 1);
-  // The operand columns are made a pair of blocks at a time, one pair ahead of each block of
-  // the chain (which uses half a pair a block), so that their multiply-adds run in the chain's
-  // latency instead of all before it.
   const int columnCount = 2 * limbs - 1;
-  constexpr bool PAIR_AFTER_ROWS = std::is_class_v<V>;
-  columns(0);
-  int nextPair = 8;
-  int k = 0;
-  // The column plus the carry, its quotient digit, the next carry.
-  const auto digit = [&](double shifted) {
-    PRIMI_ASSERT(std::fabs(shifted + ROUNDING_SHIFT) < TWO_POW_51);
-    const double v = shifted + shiftedCarry;
-    shiftedCarry = fmadd(v, reciprocal, ROUNDING_SHIFT);
-    return fmadd(-(shiftedCarry - ROUNDING_SHIFT), base, v);
-  };
-  // Column k + j: its digit below L, else its value into raw for the upper columns.
-  const auto column = [&](double shifted, int j, double& digitOut) {
-    if (k + j < limbs) {
-      digitOut = digit(shifted);
-    } else {
-      raw[PAD + k + j - limbs] = shifted + ROUNDING_SHIFT;
-    }
-  };
-  for (; k < limbs; k += 4) {
-    // Where the pair goes among the block's work is the order the instructions are issued in:
-    // the AVX2 path is fastest with it first, the portable one after the older digits' rows
-    // (250 digits 347 -> 335 us; on AVX2 191 -> 201 us).
-    if (!PAIR_AFTER_ROWS && nextPair < columnCount) {
-      columns(nextPair);
-      nextPair += 8;
-    }
-    V sum = load<V>(t + k);
-    rowsInto<V>(q, shifted, k, 0, k - 5, sum);
-    if (PAIR_AFTER_ROWS && nextPair < columnCount) {
-      columns(nextPair);
-      nextPair += 8;
-    }
-    sum = sub(sum, shift);
-    sum = fmadd(splatFrom<V>(p0), m4, sum);
-    column(lane<V, 0>(sum), 0, p0);
-    sum = fmadd(splatFrom<V>(p1), m3, sum);
-    column(lane<V, 1>(sum), 1, p1);
-    sum = fmadd(splatFrom<V>(p2), m2, sum);
-    column(lane<V, 2>(sum), 2, p2);
-    sum = fmadd(splatFrom<V>(p3), m1, sum);
-    column(lane<V, 3>(sum), 3, p3);
-    q[k] = p0;
-    q[k + 1] = p1;
-    q[k + 2] = p2;
-    q[k + 3] = p3;
-  }
-  for (; nextPair < columnCount; nextPair += 8) columns(nextPair);
+  for (int k = 0; k < columnCount; k += 8) columns(k);
   // The pairs of blocks below read columns up to 2L + 6, all zero.
   store(t + 2 * limbs - 1, zero);
   store(t + 2 * limbs + 3, zero);
-  // Columns L .. 2L-1: every digit's row, as vectors, two blocks at once (a row below the
-  // upper block's range reads the zeros above M's limbs).
+
+  // T's low half in balanced limbs (the carry out of column L - 1 is a multiple of R).
+  alignas(32) double low[COPY_SLOTS];
+  carryRounds<V>(t, zero, limbs - 1, reciprocal, base, low);
+  // Its product by N', modulo R: the columns below L, then their limbs.
+  alignas(32) double qColumns[COLUMN_SLOTS];
+  for (int k = 0; k < limbs; k += 8) {
+    productColumns<V, SETS>(low, mod.inverseCopy.data() + INVERSE_PAD - PAD, limbs, k, qColumns);
+  }
+  alignas(32) double q[COPY_SLOTS];
+  carryRounds<V>(qColumns, zero, limbs - 1, reciprocal, base, q);
+
+  // Columns from L - 2 up of T + q N.
+  const int first = (limbs - 2) & ~3;
+  alignas(32) double raw[COLUMN_SLOTS];
+  int k = first;
   for (; k < 2 * limbs; k += 8) {
     V lower = load<V>(t + k);
     V upper = load<V>(t + k + 4);
-    rowsIntoPair<V, SETS>(q, shifted, k, k - limbs + 1, limbs - 1, lower, upper);
-    store(raw + PAD + k - limbs, lower);
-    store(raw + PAD + k + 4 - limbs, upper);
+    rowsIntoPair<V, SETS>(q, shifted, k, atLeast(k - limbs + 1, 0), atMost(k + 7, limbs - 1), lower,
+                          upper);
+    store(raw + k - first, lower);
+    store(raw + k + 4 - first, upper);
   }
-  // The carries of columns L .. 2L-1, with the chain's last carry into column L; the limbs
-  // go straight into out (which may be an operand: both are read by now), and slot L is 0.
-  carryRounds<V>(raw + PAD, make<V>(shiftedCarry - ROUNDING_SHIFT, 0, 0, 0), limbs, reciprocal,
-                 base, out);
+  store(raw + k - first, zero);
+  store(raw + k + 4 - first, zero);
+  // The columns below L sum to C R exactly; those below L - 2 to less than 2^51 B^(L-3) in
+  // size, so C is the nearest integer to X(L-1) / B + X(L-2) / B^2, within 3 x 10^-6 of it.
+  const double estimate =
+      fmadd(raw[limbs - 1 - first], reciprocal, raw[limbs - 2 - first] * reciprocal * reciprocal);
+  const double quotient = (estimate + ROUNDING_SHIFT) - ROUNDING_SHIFT;
+  carryRounds<V>(raw + limbs - first, make<V>(quotient, 0, 0, 0), limbs, reciprocal, base, out);
   PRIMI_ASSERT(out[limbs] == 0);
   // The slots just above the limbs are read as zeros by the next product.
   store(out + limbs, zero);
