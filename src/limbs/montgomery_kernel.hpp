@@ -396,6 +396,8 @@ template <class V, int SETS, class Columns>
   store(raw + k + 4 - first, zero);
   // The columns below L sum to C R exactly; those below L - 2 to less than 2^51 B^(L-3) in
   // size, so C is the nearest integer to X(L-1) / B + X(L-2) / B^2, within 3 x 10^-6 of it.
+  PRIMI_ASSERT(std::fabs(raw[limbs - 1 - first]) < TWO_POW_51 &&
+               std::fabs(raw[limbs - 2 - first]) < TWO_POW_51);
   const double estimate =
       fmadd(raw[limbs - 1 - first], reciprocal, raw[limbs - 2 - first] * reciprocal * reciprocal);
   const double quotient = (estimate + ROUNDING_SHIFT) - ROUNDING_SHIFT;
