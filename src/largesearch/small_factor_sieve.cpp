@@ -6,6 +6,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstddef>
+#include <span>
 
 #include "checks.hpp"
 
@@ -62,9 +63,9 @@ void prepareSieve(SmallFactorSieve& sieve, const SmallPrimeTable& table, std::ui
   PRIMI_ASSERT(candidate.top >= 2 ||
                (candidate.top == 1 && candidate[1] * limbBase + candidate[0] > bound));
   sieve.table = &table;
+  const std::span<const std::uint32_t> primes = table.primes();
   sieve.primeCount =
-      static_cast<int>(std::lower_bound(table.primes().begin(), table.primes().end(), bound) -
-                       table.primes().begin());
+      static_cast<int>(std::lower_bound(primes.begin(), primes.end(), bound) - primes.begin());
   if (sieve.room < sieve.primeCount) {
     sieve.nextMultiple =
         std::make_unique_for_overwrite<std::uint32_t[]>(static_cast<std::size_t>(sieve.primeCount));

@@ -184,13 +184,13 @@ void setUpMontgomery(MontgomeryModulus& mod, const DecimalLimbs& outer, double o
   const int limbs = mod.limbs;
   PRIMI_ASSERT(static_cast<std::size_t>(limbs) + 8 <= MONTGOMERY_SLOTS);
   PRIMI_ASSERT(limbs * base * base / 2 * (1 + 110 / base) < TWO_POW_51);
-  mod.multiple.fill(0);
-  balance(n.data(), top + 1, limbs, base, mod.multiple.data());
-  mod.multipleCopies.fill(0);
+  mod.modulus.fill(0);
+  balance(n.data(), top + 1, limbs, base, mod.modulus.data());
+  mod.modulusCopies.fill(0);
   for (int r = 0; r < 4; ++r) {
     for (int j = 0; j < limbs; ++j) {
-      mod.multipleCopies[static_cast<std::size_t>(r * MULTIPLE_COPY_SLOTS + MULTIPLE_COPY_PAD + j +
-                                                  r)] = mod.multiple[static_cast<std::size_t>(j)];
+      mod.modulusCopies[static_cast<std::size_t>(r * MODULUS_COPY_SLOTS + MODULUS_COPY_PAD + j +
+                                                 r)] = mod.modulus[static_cast<std::size_t>(j)];
     }
   }
 
@@ -306,14 +306,14 @@ void residueOf(const MontgomeryModulus& mod, const MontgomeryLimbs& v, DecimalLi
   // ones on the way.
   out.slots.fill(0);
   double carry = 0;
-  double multipleCarry = 0;
+  double modulusCarry = 0;
   for (int i = 0; i < limbs; ++i) {
     const auto s = static_cast<std::size_t>(i);
     double added = 0;
     if (negative) {
-      const double mt = mod.multiple[s] + multipleCarry;
-      multipleCarry = mt < 0 ? -1 : 0;
-      added = mt - multipleCarry * base;
+      const double mt = mod.modulus[s] + modulusCarry;
+      modulusCarry = mt < 0 ? -1 : 0;
+      added = mt - modulusCarry * base;
     }
     double t = v[s] + added + carry;
     carry = 0;
@@ -326,7 +326,7 @@ void residueOf(const MontgomeryModulus& mod, const MontgomeryLimbs& v, DecimalLi
     }
     out[i] = t;
   }
-  PRIMI_ASSERT(carry + multipleCarry == 0);
+  PRIMI_ASSERT(carry + modulusCarry == 0);
   out.top = limbs - 1;
   reduceResidue(mod.candidate, base, out);
 }

@@ -19,9 +19,9 @@ inline constexpr std::size_t MONTGOMERY_SLOTS = 64;
 using MontgomeryLimbs = std::array<double, MONTGOMERY_SLOTS>;
 
 // Four copies of N for the vector kernels, copy r holding N(j) in slot
-// MULTIPLE_COPY_PAD + j + r, so that any four limbs of N lie aligned in one of them.
-inline constexpr int MULTIPLE_COPY_PAD = 8;
-inline constexpr int MULTIPLE_COPY_SLOTS = static_cast<int>(MONTGOMERY_SLOTS) + 16;
+// MODULUS_COPY_PAD + j + r, so that any four limbs of N lie aligned in one of them.
+inline constexpr int MODULUS_COPY_PAD = 8;
+inline constexpr int MODULUS_COPY_SLOTS = static_cast<int>(MONTGOMERY_SLOTS) + 16;
 // -N^-1 mod R in balanced limbs at INVERSE_PAD + j, zeros around them.
 inline constexpr int INVERSE_PAD = 8;
 
@@ -45,9 +45,9 @@ struct MontgomeryModulus {
   double base = 0;        // B = MONTGOMERY_BASE
   double reciprocal = 0;  // 1/B, rounded
   KernelPath path = KernelPath::Portable;
-  MontgomeryLimbs multiple{};  // N in L balanced limbs
-  // N four times, shifted (MULTIPLE_COPY_PAD, MULTIPLE_COPY_SLOTS), zeros around it.
-  alignas(32) std::array<double, 4 * MULTIPLE_COPY_SLOTS> multipleCopies{};
+  MontgomeryLimbs modulus{};  // N in L balanced limbs
+  // N four times, shifted (MODULUS_COPY_PAD, MODULUS_COPY_SLOTS), zeros around it.
+  alignas(32) std::array<double, 4 * MODULUS_COPY_SLOTS> modulusCopies{};
   // N' = -N^-1 mod R, balanced, at INVERSE_PAD + j, zeros around it.
   alignas(32) std::array<double, MONTGOMERY_SLOTS + 16> inverseCopy{};
   MontgomeryLimbs one{};          // the plain number 1

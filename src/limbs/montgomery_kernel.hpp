@@ -242,24 +242,6 @@ template <class V, int SETS, class Y>
   upper = add(upper, up[0]);
 }
 
-// sum += sum of x[i] y[k-i .. k-i+3] for i = low..high, in four partial sums.
-template <class V, class Y>
-[[gnu::always_inline]] inline void rowsInto(const double* x, const Y& y, int k, int low, int high,
-                                            V& sum) {
-  V part[4] = {};
-  const double* ys[4];
-  for (int s = 0; s < 4; ++s) ys[s] = rowBase(y, k - low - s);
-  int i = low;
-  for (; i + 3 <= high; i += 4) {
-    for (int s = 0; s < 4; ++s)
-      part[s] = fmadd(splatAt<V>(x + i + s), load<V>(ys[s] + k - i - s), part[s]);
-  }
-  for (; i <= high; ++i) {
-    part[0] = fmadd(splatAt<V>(x + i), load<V>(rowBase(y, k - i) + k - i), part[0]);
-  }
-  sum = add(sum, add(add(part[0], part[1]), add(part[2], part[3])));
-}
-
 // Columns k .. k+7 of a x b into t (zeros past column 2L-2): blocks k and
 // k + 4 together over the rows either needs; a row outside one block's range reads zeros from
 // the padded copy of b.
@@ -360,7 +342,7 @@ template <class V, int SETS, class Columns>
   const double reciprocal = mod.reciprocal;
   ShiftedCopies shifted;
   for (int r = 0; r < 4; ++r) {
-    shifted.copy[r] = mod.multipleCopies.data() + r * MULTIPLE_COPY_SLOTS + MULTIPLE_COPY_PAD + r;
+    shifted.copy[r] = mod.modulusCopies.data() + r * MODULUS_COPY_SLOTS + MODULUS_COPY_PAD + r;
   }
   const V zero = V{};
   const int columnCount = 2 * limbs - 1;

@@ -10,10 +10,17 @@
 
 namespace primi {
 
+namespace {
+
+// The bits of d the set-up pass clears, 0..500; the slots above are left as they are, since every
+// bit that the exponentiation reads is written by the listing first.
+constexpr int CLEARED_EXPONENT_BITS = 501;
+static_assert(CLEARED_EXPONENT_BITS <= EXPONENT_BIT_SLOTS);
+
+}  // namespace
+
 void clearTestTables(PrimeTestState& test) {
-  // Bits below LIMB_SLOTS only: every bit that the exponentiation reads is written by the
-  // listing first.
-  for (int i = 0; i < LIMB_SLOTS; ++i) test.exponentBits[i] = 0;
+  for (int i = 0; i < CLEARED_EXPONENT_BITS; ++i) test.exponentBits[i] = 0;
   test.oddPart.slots.fill(0);
   test.powerChain.slots.fill(0);
   test.accumulator.slots.fill(0);

@@ -7,8 +7,8 @@
 
 namespace primi {
 
-// Zeroes the limb tables of the test and the bits of d below LIMB_SLOTS and sets their top
-// indices to 0; the witnesses, which the draw rewrites, and twoExponent are left alone.
+// Zeroes the limb tables of the test and the bits 0..500 of d and sets their top indices to 0;
+// the witnesses, which the draw rewrites, and twoExponent are left alone.
 void clearTestTables(PrimeTestState& test);
 
 // For the candidate in limbs: clears the test's tables, draws 25 witnesses seeded by the clock
