@@ -129,7 +129,13 @@ bool Console::waitForKey() {
 }
 
 float Console::clockSeconds() {
-  return secondsOfDay(io_.timeOfDay());
+  const TimeOfDay now = io_.timeOfDay();
+  // Read for every candidate of a list, and the same for some 10 ms on end.
+  if (now != lastTime_) {
+    lastTime_ = now;
+    lastReading_ = secondsOfDay(now);
+  }
+  return lastReading_;
 }
 
 void Console::endProgram() {

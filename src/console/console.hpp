@@ -69,6 +69,8 @@ class Console {
   ListForm listForm_;
   int lineFill_ = 0;
   bool ended_ = false;
+  TimeOfDay lastTime_{-1, 0, 0, 0};  // the last clock reading's time, none yet
+  float lastReading_ = 0;
 };
 
 }  // namespace primi

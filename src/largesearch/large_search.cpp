@@ -55,9 +55,10 @@ void stepMainLimbs(LargeSearchState& state, std::string& candidateText) {
 }
 
 // The first candidate's limbs, and the sieve from them. From then on every candidate reads the
-// clock and draws its witnesses, in candidate order, as a search that set up every candidate in
-// full would: a prime factor below the sieve's bound settles the verdict, composite, and the
-// rest of the set-up pass, which nothing after it reads, is left out for such a candidate.
+// clock and moves the generator on by its witness draw, in candidate order, as a search that set
+// up every candidate in full would: a prime factor below the sieve's bound settles the verdict,
+// composite, and the rest of the set-up pass, the witnesses themselves included, which nothing
+// after it reads, is left out for such a candidate.
 void startList(LargeSearchState& state, const std::string& candidateText) {
   setUpCandidateLimbs(state.limbs, state.buffers, candidateText);
   startSieve(state.sieve, smallPrimeTable(), sieveBoundFor(state.limbs.digitCount),
@@ -81,7 +82,7 @@ void largeSearch(Console& console, LargeSearchState& state, std::string& candida
   while (true) {
     const float clockReading = console.clockSeconds();
     if (candidateHasSmallFactor(state.sieve)) {
-      drawWitnesses(state.test.witnesses, state.test.witnessDigits, state.generator, clockReading);
+      skipWitnesses(state.skippedDraws, state.generator, clockReading);
     } else {
       setUpPrimeTest(state.test, state.generator, state.limbs, clockReading);
       if (testCandidate(state.test, state.limbs) == CandidateVerdict::ProbablePrime) {
@@ -146,7 +147,7 @@ void largeSearch(Console& console, LargeSearchState& state, std::string& candida
     // Only the candidates the sieve lets through are handed over.
     const float clockReading = console.clockSeconds();
     if (candidateHasSmallFactor(state.sieve)) {
-      drawWitnesses(state.test.witnesses, state.test.witnessDigits, state.generator, clockReading);
+      skipWitnesses(state.skippedDraws, state.generator, clockReading);
     } else {
       PreparedCandidate& prepared = ring.prepareSlot(offered % slots);
       drawWitnesses(prepared.witnesses, prepared.witnessDigits, state.generator, clockReading);

@@ -9,6 +9,7 @@
 #include "limbs/limb_state.hpp"
 #include "primetest/prime_test_state.hpp"
 #include "primetest/random_generator.hpp"
+#include "primetest/witnesses.hpp"
 
 namespace primi {
 
@@ -21,6 +22,7 @@ struct LargeSearchState {
   LimbBuffers buffers;
   PrimeTestState test;
   RandomGenerator generator;
+  SkippedDraws skippedDraws;  // the main thread's, for the candidates the sieve settles
   SmallFactorSieve sieve;
   double primeCount = 0;  // prime lines printed in the current list
   CandidateRing ring;     // the parallel search's slots and worker tables, from its first list

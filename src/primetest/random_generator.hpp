@@ -26,13 +26,19 @@ inline float nextRandom(RandomGenerator& generator) {
   return static_cast<float>(generator.randomState) * STATE_SCALE;
 }
 
-// Bits 8..23 of randomState become the XOR of the two most significant 16-bit words of x's
-// IEEE representation; bits 0..7 stay, so reseeding with one value does not restart the sequence.
-inline void reseedRandom(RandomGenerator& generator, double x) {
+// The bits 8..23 that reseeding with x sets: the XOR of the two most significant 16-bit words of
+// x's IEEE representation.
+inline std::uint32_t reseedBits(double x) {
   const auto bits = std::bit_cast<std::uint64_t>(x);
   const auto w3 = static_cast<std::uint32_t>(bits >> 48) & 0xFFFF;
   const auto w2 = static_cast<std::uint32_t>(bits >> 32) & 0xFFFF;
-  generator.randomState = ((w2 ^ w3) << 8) | (generator.randomState & 0xFF);
+  return (w2 ^ w3) << 8;
+}
+
+// Bits 8..23 of randomState become reseedBits(x); bits 0..7 stay, so reseeding with one value
+// does not restart the sequence.
+inline void reseedRandom(RandomGenerator& generator, double x) {
+  generator.randomState = reseedBits(x) | (generator.randomState & 0xFF);
 }
 
 }  // namespace primi

@@ -71,6 +71,22 @@ void drawWitnesses(WitnessSlots& witnesses, WitnessSlots& witnessDigits, RandomG
   }
 }
 
+void skipWitnesses(SkippedDraws& skips, RandomGenerator& generator, float clockReading) {
+  const std::uint32_t seedBits = reseedBits(static_cast<double>(clockReading));
+  if (seedBits != skips.seedBits) {
+    skips.seedBits = seedBits;
+    skips.known.fill(false);
+  }
+  const std::uint32_t start = generator.randomState & 0xFF;
+  if (!skips.known[start]) {
+    RandomGenerator drawing = generator;
+    drawWitnesses(skips.witnesses, skips.witnessDigits, drawing, clockReading);
+    skips.stateAfter[start] = drawing.randomState;
+    skips.known[start] = true;
+  }
+  generator.randomState = skips.stateAfter[start];
+}
+
 void loadWitness(DecimalLimbs& accumulator, DecimalLimbs& powerChain, double witness, int limbWidth,
                  double limbBase) {
   PRIMI_ASSERT(witness >= 2 && witness < powerOfTen(MAX_WITNESS_DIGITS));

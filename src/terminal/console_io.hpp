@@ -13,6 +13,8 @@ struct TimeOfDay {
   int minutes = 0;
   int seconds = 0;
   int hundredths = 0;
+
+  bool operator==(const TimeOfDay&) const = default;
 };
 
 // How the exchange with the outside has failed, if it has. A closed output (the reader of a

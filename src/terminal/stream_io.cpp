@@ -174,7 +174,7 @@ void StreamIo::clear() {
 }
 
 TimeOfDay StreamIo::timeOfDay() {
-  return readTimeOfDay();
+  return clock_.read();
 }
 
 }  // namespace primi

@@ -70,6 +70,7 @@ class StreamIo : public ConsoleIo {
   bool startSeen_ = false;  // the byte-order mark has been looked for
   // A key wait or a line took a CR: an LF right after it belongs to the same key or line end.
   bool skipLf_ = false;
+  LocalClock clock_;
 };
 
 }  // namespace primi

@@ -5,15 +5,29 @@
 
 namespace primi {
 
-TimeOfDay readTimeOfDay() {
-  timespec now{};
-  clock_gettime(CLOCK_REALTIME, &now);
+namespace {
+
+// The local time of a second of the system clock, hundredths 0.
+TimeOfDay localTimeOf(std::time_t second) {
   std::tm local{};
-  localtime_r(&now.tv_sec, &local);
+  localtime_r(&second, &local);
   TimeOfDay t;
   t.hours = local.tm_hour;
   t.minutes = local.tm_min;
   t.seconds = local.tm_sec;
+  return t;
+}
+
+}  // namespace
+
+TimeOfDay LocalClock::read() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  if (now.tv_sec != second_) {
+    whole_ = localTimeOf(now.tv_sec);
+    second_ = now.tv_sec;
+  }
+  TimeOfDay t = whole_;
   t.hundredths = static_cast<int>(now.tv_nsec / 10'000'000);
   return t;
 }

@@ -61,7 +61,7 @@ void TerminalIo::clear() {
 }
 
 TimeOfDay TerminalIo::timeOfDay() {
-  return readTimeOfDay();
+  return clock_.read();
 }
 
 IoFault TerminalIo::fault() const {

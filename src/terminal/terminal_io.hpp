@@ -11,6 +11,7 @@
 #include "terminal/key_reader.hpp"
 #include "terminal/output_buffer.hpp"
 #include "terminal/raw_mode.hpp"
+#include "terminal/system_clock.hpp"
 
 namespace primi {
 
@@ -42,6 +43,7 @@ class TerminalIo : public ConsoleIo {
   std::vector<std::string> history_;
   // The text written since the last line end or clearing: the prompt's row at a prompt.
   std::string row_;
+  LocalClock clock_;
 };
 
 }  // namespace primi

@@ -4,6 +4,7 @@
 #include <gmpxx.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <set>
 #include <string>
@@ -86,6 +87,38 @@ TEST(Witnesses, ConsecutivePassesWithOneReadingDrawAfresh) {
     if (witnesses[i] == firstSet[i]) ++same;
   }
   EXPECT_LT(same, 5);
+}
+
+TEST(Witnesses, SkippingADrawLeavesTheGeneratorAsTheDrawDoes) {
+  // Every start state, over readings whose reseed bits differ (the table is made afresh) and a
+  // run of candidates that come back to one reading (the table answers from what it holds).
+  SkippedDraws skips;
+  WitnessSlots witnesses;
+  WitnessSlots witnessDigits;
+  const float readings[] = {0.0f, 0.01f, 3600.5f, 43203.30078125f, 43203.31f, 86399.99f};
+  for (const float reading : readings) {
+    for (std::uint32_t state = 0; state < 0x1000000; state += 0x10001) {
+      RandomGenerator drawn;
+      RandomGenerator skipped;
+      drawn.randomState = skipped.randomState = state;
+      for (int candidate = 0; candidate < 3; ++candidate) {
+        drawWitnesses(witnesses, witnessDigits, drawn, reading);
+        skipWitnesses(skips, skipped, reading);
+        ASSERT_EQ(skipped.randomState, drawn.randomState)
+            << "reading " << reading << " start " << state << " candidate " << candidate;
+      }
+    }
+  }
+  // Alternating between two readings with other reseed bits makes the table over each time.
+  ASSERT_NE(reseedBits(100.25), reseedBits(43203.30078125));
+  RandomGenerator drawn;
+  RandomGenerator skipped;
+  for (int candidate = 0; candidate < 600; ++candidate) {
+    const float reading = candidate % 2 == 0 ? 100.25f : 43203.30078125f;
+    drawWitnesses(witnesses, witnessDigits, drawn, reading);
+    skipWitnesses(skips, skipped, reading);
+    ASSERT_EQ(skipped.randomState, drawn.randomState) << "candidate " << candidate;
+  }
 }
 
 TEST(Witnesses, LoadWritesTheUnreducedWitnessWithItsTopIndex) {
