@@ -30,11 +30,13 @@ void setUpFrom(JudgeState& own, const PreparedCandidate& prepared) {
   prepareTrials(own.test, own.limbs);
 }
 
-// Trial of witness `index` alone, in tables already set up for the candidate.
-bool witnessAlonePasses(PrimeTestState& test, const CandidateLimbs& limbs, int index) {
+// Trial of witness `index` alone, in tables already set up for the candidate; false as soon as
+// the list is abandoned.
+bool witnessAlonePasses(PrimeTestState& test, const CandidateLimbs& limbs, int index,
+                        const std::atomic<bool>& abandon) {
   clearAccumulator(test.accumulator, limbs.candidate);
   test.witnessIndex = index - 1;
-  return witnessPasses(test, limbs);
+  return witnessPasses(test, limbs, &abandon);
 }
 
 }  // namespace
@@ -82,7 +84,7 @@ void CandidateRing::tryShared(JudgeState& own, PreparedCandidate& prepared,
       if (index == WITNESS_COUNT + 1) pool_->shareClosed();
       return;
     }
-    if (!witnessAlonePasses(own.test, own.limbs, index)) {
+    if (!witnessAlonePasses(own.test, own.limbs, index, abandon)) {
       prepared.failed.store(true);
       closeShares(prepared, 2 * WITNESS_COUNT);
       return;
@@ -98,7 +100,7 @@ void CandidateRing::judge(std::size_t worker, std::size_t slot, const std::atomi
   setUpFrom(own, prepared);
   // A first candidate can end in 5 (a typed value ending in 4): composite, no Montgomery form.
   if (!own.test.montgomery.ready || abandon.load(std::memory_order_relaxed)) return;
-  if (!witnessAlonePasses(own.test, own.limbs, 1)) return;
+  if (!witnessAlonePasses(own.test, own.limbs, 1, abandon)) return;
   prepared.failed.store(false);
   prepared.nextWitness.store(2);
   openSlots_[worker].store(slot);

@@ -6,7 +6,8 @@
 namespace primi {
 
 void exponentiate(DecimalLimbs& accumulator, MontgomeryLimbs& power,
-                  const ExponentBits& exponentBits, const MontgomeryModulus& mod) {
+                  const ExponentBits& exponentBits, const MontgomeryModulus& mod,
+                  const std::atomic<bool>* giveUp) {
   // The witness can exceed a candidate of 13 or 14 digits: reduced first, from its own limbs
   // only (the slots above them may hold an earlier trial's).
   DecimalLimbs witness;
@@ -19,7 +20,8 @@ void exponentiate(DecimalLimbs& accumulator, MontgomeryLimbs& power,
     power = base;
     return;
   }
-  windowPower(mod, base, exponentBits.data(), exponentBits.top, power);
+  windowPower(mod, base, exponentBits.data(), exponentBits.top, power, giveUp);
+  if (giveUp != nullptr && giveUp->load(std::memory_order_relaxed)) return;
   fromMontgomery(mod, power, accumulator);
 }
 

@@ -64,14 +64,16 @@ bool congruentToZero(const DecimalLimbs& accumulator, const DecimalLimbs& candid
 
 }  // namespace
 
-bool witnessPasses(PrimeTestState& test, const CandidateLimbs& limbs) {
+bool witnessPasses(PrimeTestState& test, const CandidateLimbs& limbs,
+                   const std::atomic<bool>* giveUp) {
   const DecimalLimbs& candidate = limbs.candidate;
   ++test.witnessIndex;
   PRIMI_ASSERT(test.witnessIndex >= 1 && test.witnessIndex <= WITNESS_COUNT);
   loadWitness(test.accumulator, test.powerChain, test.witnesses[test.witnessIndex], limbs.limbWidth,
               limbs.limbBase);
   MontgomeryLimbs power;
-  exponentiate(test.accumulator, power, test.exponentBits, test.montgomery);
+  exponentiate(test.accumulator, power, test.exponentBits, test.montgomery, giveUp);
+  if (giveUp != nullptr && giveUp->load(std::memory_order_relaxed)) return false;
   normaliseAccumulator(test.accumulator, candidate, limbs.limbBase);
   if (acceptsAtOnce(test.accumulator, candidate)) return true;
   if (congruentToZero(test.accumulator, candidate)) return true;

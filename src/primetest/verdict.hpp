@@ -22,8 +22,10 @@ void clearAccumulator(DecimalLimbs& accumulator, const DecimalLimbs& candidate);
 
 // One trial, for a candidate whose Montgomery constants are set up: loads witness
 // witnessIndex + 1, computes x = witness^d mod N, normalises it (x stays in the accumulator)
-// and returns whether the witness passes, at once or in the squaring loop.
-bool witnessPasses(PrimeTestState& test, const CandidateLimbs& limbs);
+// and returns whether the witness passes, at once or in the squaring loop. Once *giveUp is true
+// (when given) the trial stops within a few products and says false.
+bool witnessPasses(PrimeTestState& test, const CandidateLimbs& limbs,
+                   const std::atomic<bool>* giveUp = nullptr);
 
 // Tries witnesses 1..25 of test in order; the first that fails makes the candidate composite.
 CandidateVerdict testCandidate(PrimeTestState& test, const CandidateLimbs& limbs);

@@ -26,7 +26,7 @@ int windowWidth(int bitCount) {
 }  // namespace
 
 void windowPower(const MontgomeryModulus& mod, const MontgomeryLimbs& x, const double* bits,
-                 int topBit, MontgomeryLimbs& result) {
+                 int topBit, MontgomeryLimbs& result, const std::atomic<bool>* giveUp) {
   PRIMI_ASSERT(&result != &x);
   PRIMI_ASSERT(topBit >= 0 && bits[topBit] == 1);
   const int width = windowWidth(topBit + 1);
@@ -47,6 +47,8 @@ void windowPower(const MontgomeryModulus& mod, const MontgomeryLimbs& x, const d
   bool started = false;
   int i = topBit;
   while (i >= 0) {
+    // Asked between windows, a few products apart: a list that has ended stops a trial at once.
+    if (started && giveUp != nullptr && giveUp->load(std::memory_order_relaxed)) return;
     if (bits[i] == 0) {
       montgomerySquare(mod, result, result);
       --i;

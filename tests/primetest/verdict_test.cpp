@@ -4,6 +4,7 @@
 
 #include <gmpxx.h>
 
+#include <atomic>
 #include <cstddef>
 #include <memory>
 #include <vector>
@@ -103,6 +104,27 @@ TEST(Verdict, KnownPrimesAreProbablePrimes) {
       useWitnesses(s->test, smallPrimeWitnesses());
       EXPECT_EQ(verdictOf(*s), CandidateVerdict::ProbablePrime) << "N=" << p;
     }
+  }
+}
+
+TEST(Verdict, ATrialGivenUpSaysFalseAndTheNextOneIsWhole) {
+  // A prime, for which every trial passes: a trial asked to give up says false; with the flag
+  // down again the same tables give the true answer, so nothing of the unfinished power stays.
+  gmp_randclass random(gmp_randinit_default);
+  random.seed(5);
+  auto s = std::make_unique<test::CandidateState>();
+  for (unsigned long digits : {13ul, 100ul, 250ul}) {
+    const mpz_class p = nextPrime(tenTo(digits - 1) + random.get_z_range(tenTo(digits - 1)));
+    test::prepareCandidate(*s, p);
+    s->test.witnessIndex = 0;
+    std::atomic<bool> giveUp{true};
+    EXPECT_FALSE(witnessPasses(s->test, s->limbs, &giveUp)) << "N=" << p;
+    giveUp.store(false);
+    clearAccumulator(s->test.accumulator, s->limbs.candidate);
+    s->test.witnessIndex = 0;
+    EXPECT_TRUE(witnessPasses(s->test, s->limbs, &giveUp)) << "N=" << p;
+    test::prepareCandidate(*s, p);
+    EXPECT_EQ(testCandidate(s->test, s->limbs), CandidateVerdict::ProbablePrime) << "N=" << p;
   }
 }
 
