@@ -4,6 +4,7 @@
 // judges a candidate in about the time the main thread spends on some 15 of them.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -46,6 +47,21 @@ void drawOneCandidate(benchmark::State& state) {
   }
 }
 
+// The same generator step for a candidate the sieve settles: a table look-up once the reading's
+// reseed bits and the start state have come before (a reading holds for 10 ms or more, some
+// thousand candidates).
+void skipOneCandidate(benchmark::State& state) {
+  MainThread main(static_cast<int>(state.range(0)));
+  primi::SkippedDraws skips;
+  float clock = 43200.5f;
+  std::int64_t candidates = 0;
+  for (auto _ : state) {
+    primi::skipWitnesses(skips, main.generator, clock);
+    if (++candidates % 1000 == 0) clock += 0.01f;
+    benchmark::DoNotOptimize(main.generator.randomState);
+  }
+}
+
 void stepAndCarry(benchmark::State& state) {
   MainThread main(static_cast<int>(state.range(0)));
   for (auto _ : state) {
@@ -82,6 +98,7 @@ void stepAndRebuild(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(drawOneCandidate)->Arg(101)->Arg(250);
+BENCHMARK(skipOneCandidate)->Arg(101);
 BENCHMARK(stepAndCarry)->Arg(101)->Arg(250);
 BENCHMARK(writeText)->Arg(101)->Arg(250);
 BENCHMARK(stepAndRebuild)->Arg(101)->Arg(250);
