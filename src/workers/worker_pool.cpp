@@ -12,6 +12,7 @@
 #include <csignal>
 
 #include "checks.hpp"
+#include "workers/thread_placement.hpp"
 
 namespace primi {
 
@@ -79,10 +80,10 @@ void WorkerPool::beginList(RingWork& work, std::size_t slotCount) {
 bool WorkerPool::addWorker() {
   if (threads_.size() >= workerCount_) return false;
   const std::size_t worker = threads_.size();
-  threads_.emplace_back([this, worker](std::stop_token stop) {
+  threads_.push_back(startThreadAway([this, worker](std::stop_token stop) {
     leaveSignalsToTheMainThread();
     run(stop, worker);
-  });
+  }));
   return true;
 }
 
