@@ -2,32 +2,18 @@
 #include "largesearch/small_factor_sieve.hpp"
 
 #include <algorithm>
-#include <array>
-#include <cfloat>
-#include <cmath>
 #include <cstddef>
 #include <span>
 
 #include "checks.hpp"
+#include "largesearch/residue_kernel.hpp"
 
 namespace primi {
 
 namespace {
 
-// Primes per chunk of the residue computation.
-constexpr int RESIDUE_CHUNK = 256;
 // The residues in doubles are exact for primes up to 2^20.
 constexpr std::uint64_t RESIDUE_PRIME_LIMIT = std::uint64_t{1} << 20;
-// 2^52: for 0 <= v < 2^51, (v + 2^52) - 2^52 is v rounded to the nearest integer.
-constexpr double ROUNDING_SHIFT = 4503599627370496.0;
-
-double nearestInteger(double v) {
-#if FLT_EVAL_METHOD == 0
-  return (v + ROUNDING_SHIFT) - ROUNDING_SHIFT;
-#else
-  return std::nearbyint(v);  // wider intermediates would keep the fraction
-#endif
-}
 
 // Marks the block's odd numbers that a prime divides; each prime's next multiple moves on to
 // the next block.
@@ -72,46 +58,16 @@ void prepareSieve(SmallFactorSieve& sieve, const SmallPrimeTable& table, std::ui
     sieve.room = sieve.primeCount;
   }
   sieve.position = 0;
+  sieve.path = bestKernelPath();
 }
 
 void takeResidues(SmallFactorSieve& sieve, const DecimalLimbs& candidate, double limbBase,
                   int firstPrime, int endPrime) {
   PRIMI_ASSERT(firstPrime >= 0 && firstPrime <= endPrime && endPrime <= sieve.primeCount);
-  const SmallPrimeTable& table = *sieve.table;
-  // The residues of a chunk of primes at a time, limb by limb from the top: r = r * limbBase +
-  // limb, reduced. Every value is an integer below 2^20 * 10^7 + 10^7 < 2^44, so exact; the
-  // quotient by the reciprocal is within 2^-9 of the true one, so its nearest integer leaves a
-  // remainder in (-p, p), and one correction brings it into [0, p).
-  std::array<double, RESIDUE_CHUNK> prime{};
-  std::array<double, RESIDUE_CHUNK> reciprocal{};
-  std::array<double, RESIDUE_CHUNK> residue{};
-  for (int first = firstPrime; first < endPrime; first += RESIDUE_CHUNK) {
-    const int count = std::min(RESIDUE_CHUNK, endPrime - first);
-    for (int j = 0; j < count; ++j) {
-      prime[j] = table.primes()[static_cast<std::size_t>(first + j)];
-      reciprocal[j] = 1 / prime[j];
-      residue[j] = 0;
-    }
-    for (int i = candidate.top; i >= 0; --i) {
-      const double limb = candidate[i];
-      for (int j = 0; j < count; ++j) {
-        const double x = residue[j] * limbBase + limb;
-        const double q = nearestInteger(x * reciprocal[j]);
-        const double r = x - q * prime[j];
-        const double correction = r < 0 ? prime[j] : 0.0;
-        residue[j] = r + correction;
-      }
-    }
-    for (int j = 0; j < count; ++j) {
-      const auto p = static_cast<std::uint32_t>(prime[j]);
-      const auto r = static_cast<std::uint32_t>(residue[j]);
-      PRIMI_ASSERT(r < p);
-      // The first odd number candidate + 2m that p divides: 2m = -r modulo p. Stored as if the
-      // block before this one had just been sieved.
-      const std::uint32_t t = r == 0 ? 0 : p - r;
-      sieve.nextMultiple[static_cast<std::size_t>(first + j)] = t % 2 == 0 ? t / 2 : (t + p) / 2;
-    }
-  }
+  // The first odd number candidate + 2m that each prime divides, stored as if the block before
+  // this one had just been sieved.
+  firstMultipleIndexes(sieve.path, candidate, limbBase, sieve.table->primes().data() + firstPrime,
+                       endPrime - firstPrime, sieve.nextMultiple.get() + firstPrime);
 }
 
 void sieveFirstBlock(SmallFactorSieve& sieve) {

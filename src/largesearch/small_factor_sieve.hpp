@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "limbs/decimal_limbs.hpp"
+#include "limbs/montgomery.hpp"
 #include "smallprimes/small_primes.hpp"
 
 namespace primi {
@@ -26,6 +27,8 @@ struct SmallFactorSieve {
   int room = 0;                                         // entries of nextMultiple
   std::array<bool, SIEVE_BLOCK_ODDS> hasSmallFactor{};  // of the current block's odd numbers
   int position = 0;  // the candidate is the current block's odd number at this index
+  // The code of the residues: bestKernelPath(), set by prepareSieve; a test may set another.
+  KernelPath path = KernelPath::Portable;
 };
 
 // The bound of the sieve for a list whose first candidate has `digitCount` digits: at most
