@@ -31,7 +31,8 @@ struct SieveStart {
   }
 };
 
-// Arguments: the digits, and 0 for the reference, 1 for the portable path, 2 for AVX2 + FMA.
+// Arguments: the digits (101: the whole program's 10^100), and 0 for the reference, 1 for the
+// portable path, 2 for AVX2 + FMA.
 void takeResidues(benchmark::State& state) {
   SieveStart start(static_cast<int>(state.range(0)));
   primi::SmallFactorSieve& sieve = *start.sieve;
@@ -71,7 +72,7 @@ void sieveFirstBlock(benchmark::State& state) {
 
 BENCHMARK(takeResidues)
     ->ArgNames({"digits", "code"})
-    ->ArgsProduct({{100, 250}, {0, 1, 2}})
+    ->ArgsProduct({{100, 101, 250}, {0, 1, 2}})
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK(sieveFirstBlock)->Arg(100)->Arg(250)->Unit(benchmark::kMicrosecond);
+BENCHMARK(sieveFirstBlock)->Arg(101)->Arg(250)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

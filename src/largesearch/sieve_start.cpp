@@ -10,7 +10,8 @@ namespace primi {
 
 namespace {
 
-// Primes per item: some 30 us of residues at 100 digits, against a few us to hand an item over.
+// Primes per item: some 3.5 us of residues at 100 digits, about what handing an item over takes;
+// larger items (up to the whole table in one) measured no different at 15 threads.
 constexpr int PRIMES_PER_ITEM = 2048;
 
 // Item i takes the residues of the primes i * PRIMES_PER_ITEM and on; each writes its own part
