@@ -9,6 +9,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "largesearch/residue_kernel.hpp"
@@ -79,11 +80,14 @@ struct Sieve {
 class EveryDigitCount : public testing::TestWithParam<double> {};
 
 TEST_P(EveryDigitCount, AgreesWithTheReferenceAndGmp) {
-  // The whole table, as from 50 digits on; every width for every digit count, though the
-  // program picks one, so that each width meets every position of the top limb in its group.
+  // Every width for every digit count, though the program picks one, so that each width meets
+  // every position of the top limb in its group. The table's first primes (where x / p is
+  // largest) and its last ones (near 2^20, where r times a power is), as two ranges that start
+  // and end inside a vector; the whole table takes the same code and is checked below.
   const double base = GetParam();
   const SmallPrimeTable& table = smallPrimeTable();
   const int count = static_cast<int>(table.primes().size());
+  const std::pair<int, int> ranges[] = {{0, 3001}, {count - 2999, count}};
   std::mt19937_64 rng(2026);
   Sieve sieve;
   DecimalLimbs candidate{};
@@ -92,20 +96,19 @@ TEST_P(EveryDigitCount, AgreesWithTheReferenceAndGmp) {
       const mpz_class n = candidateOf(rng, shape, digits);
       test::mpzToLimbs(candidate, n, base);
       prepareSieve(*sieve.reference, table, SMALL_PRIME_BOUND, candidate, base);
-      test::referenceTakeResidues(*sieve.reference, candidate, base, 0, count);
-      const std::vector<std::uint32_t> expected(sieve.reference->nextMultiple.get(),
-                                                sieve.reference->nextMultiple.get() + count);
-      // GMP for the random shape at every digit count and for every shape at some.
-      if (shape == Shape::random || digits % 16 == 0) {
-        ASSERT_EQ(wrongIndex(n, table.primes().data(), expected.data(), count), -1) << n;
-      }
       for (const KernelPath path : pathsHere()) {
         prepareSieve(*sieve.fast, table, SMALL_PRIME_BOUND, candidate, base);
         sieve.fast->path = path;
-        takeResidues(*sieve.fast, candidate, base, 0, count);
-        const std::vector<std::uint32_t> got(sieve.fast->nextMultiple.get(),
-                                             sieve.fast->nextMultiple.get() + count);
-        ASSERT_EQ(got, expected) << nameOf(path) << " path, base " << base << ", n = " << n;
+        for (const auto& [first, end] : ranges) {
+          test::referenceTakeResidues(*sieve.reference, candidate, base, first, end);
+          takeResidues(*sieve.fast, candidate, base, first, end);
+          const std::vector<std::uint32_t> expected(sieve.reference->nextMultiple.get() + first,
+                                                    sieve.reference->nextMultiple.get() + end);
+          const std::vector<std::uint32_t> got(sieve.fast->nextMultiple.get() + first,
+                                               sieve.fast->nextMultiple.get() + end);
+          ASSERT_EQ(got, expected) << nameOf(path) << " path, base " << base << ", n = " << n;
+          ASSERT_EQ(wrongIndex(n, table.primes().data() + first, got.data(), end - first), -1) << n;
+        }
       }
     }
   }
@@ -158,24 +161,25 @@ TEST(SieveResidues, NumbersNearThePrimesAndTheBound) {
 
 TEST(SieveResidues, RangesOfAnyAlignmentWriteOnlyTheirOwnEntries) {
   // As the workers take them: ranges that begin and end anywhere (within a vector, a block,
-  // at the table's end) write their entries and leave the others as they were.
+  // at the table's end) write their entries and leave the others as they were; the whole table
+  // against the reference and GMP.
   const SmallPrimeTable& table = smallPrimeTable();
   const int count = static_cast<int>(table.primes().size());
   DecimalLimbs candidate{};
-  const mpz_class n(
-      "7357159848721043689612877723916374859108362487510293847561029384756102938"
-      "47");
+  const mpz_class n("735715984872104368961287772391637485910836248751029384756102938475610293847");
   for (const double base : {1e5, 1e6, 1e7}) {
     test::mpzToLimbs(candidate, n, base);
     Sieve sieve;
     prepareSieve(*sieve.reference, table, SMALL_PRIME_BOUND, candidate, base);
     test::referenceTakeResidues(*sieve.reference, candidate, base, 0, count);
+    ASSERT_EQ(wrongIndex(n, table.primes().data(), sieve.reference->nextMultiple.get(), count), -1);
     for (const KernelPath path : pathsHere()) {
       prepareSieve(*sieve.fast, table, SMALL_PRIME_BOUND, candidate, base);
       sieve.fast->path = path;
       constexpr std::uint32_t UNTOUCHED = 0xFFFFFFFF;
-      for (int k = 0; k < count; ++k)
+      for (int k = 0; k < count; ++k) {
         sieve.fast->nextMultiple[static_cast<std::size_t>(k)] = UNTOUCHED;
+      }
       int written = 0;
       for (const int end : {1, 3, 4, 5, 255, 256, 257, 1000, 2048, 4099, count - 1, count}) {
         takeResidues(*sieve.fast, candidate, base, written, end);
