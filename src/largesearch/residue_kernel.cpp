@@ -24,6 +24,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cfloat>
+#include <cmath>
+#include <cstddef>
 #include <cstring>
 
 #include "checks.hpp"
@@ -101,7 +104,12 @@ template <class V>
 // x - round(x / p) p, in (-0.59 p, 0.59 p) for |x| < 2^50.
 template <class V>
 [[gnu::always_inline]] inline V reduce(V x, V p, V inverse) {
+#if FLT_EVAL_METHOD == 0
   const V q = (x * inverse + ROUNDING_SHIFT) - ROUNDING_SHIFT;
+#else
+  V q = x * inverse;  // wider intermediates would keep the fraction of the shifted sum
+  for (std::size_t i = 0; i < sizeof(V) / sizeof(double); ++i) q[i] = std::nearbyint(q[i]);
+#endif
   return x - q * p;
 }
 
