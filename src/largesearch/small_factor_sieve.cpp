@@ -33,8 +33,8 @@ void sieveBlock(SmallFactorSieve& sieve) {
 
 std::uint64_t sieveBoundFor(int digitCount) {
   // From bench/sieve_bound: a larger bound takes more candidates off the trials but costs more
-  // residues at the start of the list (a division per prime and limb), which pays only where a
-  // trial is dear. The whole table from 50 digits on.
+  // residues at the start of the list (a reduction per prime and group of limbs), which pays only
+  // where a trial is dear. The whole table from 50 digits on.
   if (digitCount < 25) return std::uint64_t{1} << 15;
   if (digitCount < 50) return std::uint64_t{1} << 18;
   return SMALL_PRIME_BOUND;
