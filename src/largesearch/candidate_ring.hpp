@@ -50,7 +50,7 @@ struct JudgeState {
 // The slots and the per-worker tables, allocated with the first parallel list and kept for
 // the run; a worker touches only its own JudgeState, the slot it was given and, while helping,
 // the shared witnesses of another worker's slot.
-class CandidateRing : public RingWork {
+class CandidateRing final : public RingWork {
  public:
   // Sizes the ring for the pool's workers; allocates the slots only the first time, and
   // leaves the workers' tables to judgeTables.

@@ -16,7 +16,7 @@ constexpr int PRIMES_PER_ITEM = 2048;
 
 // Item i takes the residues of the primes i * PRIMES_PER_ITEM and on; each writes its own part
 // of the sieve's table, and the candidate is only read while the list runs.
-class ResidueWork : public RingWork {
+class ResidueWork final : public RingWork {
  public:
   ResidueWork(SmallFactorSieve& sieve, const DecimalLimbs& candidate, double limbBase)
       : sieve_(sieve), candidate_(candidate), limbBase_(limbBase) {}

@@ -13,7 +13,7 @@ namespace primi {
 namespace {
 
 // The residues in doubles are exact for primes up to 2^20.
-constexpr std::uint64_t RESIDUE_PRIME_LIMIT = std::uint64_t{1} << 20;
+[[maybe_unused]] constexpr std::uint64_t RESIDUE_PRIME_LIMIT = std::uint64_t{1} << 20;
 
 // Marks the block's odd numbers that a prime divides; each prime's next multiple moves on to
 // the next block.

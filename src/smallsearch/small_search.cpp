@@ -124,7 +124,7 @@ int runLength(double first) {
 
 // The runs of the ring and the divisors they are judged with; the main thread changes the
 // divisors only while no run is out with a worker.
-class RunRing : public RingWork {
+class RunRing final : public RingWork {
  public:
   explicit RunRing(std::size_t slotCount) : runs_(slotCount) {}
   CandidateRun& run(std::size_t slot) { return runs_[slot]; }

@@ -10,7 +10,7 @@
 namespace primi::test {
 
 namespace {
-constexpr double TWO_POW_53 = 9007199254740992.0;
+[[maybe_unused]] constexpr double TWO_POW_53 = 9007199254740992.0;
 }
 
 void referenceMultiplyLimbs(DecimalLimbs& work, const DecimalLimbs& row, const DecimalLimbs& col,
