@@ -16,7 +16,8 @@ void drawWitnesses(WitnessSlots& witnesses, WitnessSlots& witnessDigits, RandomG
 
 // A draw reseeds before every attempt, keeping only the low 8 bits of the state: so the state it
 // leaves depends only on those 8 bits and on the reseed bits of the clock reading, which change
-// every 10 to 30 ms. The states left, by the 8 bits a draw starts from, for one reading's bits.
+// at most once a hundredth of a second (the reading's step), and some thousand candidates come
+// in that time. The states left, by the 8 bits a draw starts from, for one reading's bits.
 struct SkippedDraws {
   std::uint32_t seedBits = UINT32_MAX;  // the reseed bits the table is for; none yet
   std::array<std::uint32_t, 256> stateAfter{};
