@@ -19,6 +19,8 @@ struct CpuPlacement {
 
 // While one lives, the C library's defaults for new threads leave out the CPU of the thread
 // that made it (where the process may run on more than one); then the defaults as they were.
+// The defaults are the whole process's: only one thread may make threads meanwhile (here the
+// main thread makes every worker, one at a time).
 class StartingAway {
  public:
   StartingAway();
