@@ -46,7 +46,7 @@ void startSieve(SmallFactorSieve& sieve, const SmallPrimeTable& table, std::uint
 void prepareSieve(SmallFactorSieve& sieve, const SmallPrimeTable& table, std::uint64_t bound,
                   const DecimalLimbs& candidate, double limbBase);
 // Writes the entries firstPrime .. endPrime - 1 of nextMultiple and reads nothing else of the
-// sieve but its table.
+// sieve but its table and its path.
 void takeResidues(SmallFactorSieve& sieve, const DecimalLimbs& candidate, double limbBase,
                   int firstPrime, int endPrime);
 void sieveFirstBlock(SmallFactorSieve& sieve);
