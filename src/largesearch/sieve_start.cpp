@@ -14,8 +14,10 @@ namespace {
 // larger items (up to the whole table in one) measured no different at 15 threads.
 constexpr int PRIMES_PER_ITEM = 2048;
 
-// Item i takes the residues of the primes i * PRIMES_PER_ITEM and on; each writes its own part
-// of the sieve's table, and the candidate is only read while the list runs.
+// Item i takes the residues of the primes i * PRIMES_PER_ITEM and on and marks what they divide
+// in the first block; each writes its own part of the sieve's table, and the candidate is only
+// read while the list runs. The marks of the first block thus come in on every thread, not
+// after the residues on this one (some 100 us at 100 digits).
 class ResidueWork final : public RingWork {
  public:
   ResidueWork(SmallFactorSieve& sieve, const DecimalLimbs& candidate, double limbBase)
@@ -23,8 +25,9 @@ class ResidueWork final : public RingWork {
 
   void judge(std::size_t, std::size_t slot, const std::atomic<bool>&) override {
     const int first = static_cast<int>(slot) * PRIMES_PER_ITEM;
-    takeResidues(sieve_, candidate_, limbBase_, first,
-                 std::min(first + PRIMES_PER_ITEM, sieve_.primeCount));
+    const int end = std::min(first + PRIMES_PER_ITEM, sieve_.primeCount);
+    takeResidues(sieve_, candidate_, limbBase_, first, end);
+    markFirstBlock(sieve_, first, end);
   }
 
  private:
@@ -60,7 +63,6 @@ void startSieveOnWorkers(SmallFactorSieve& sieve, const SmallPrimeTable& table, 
       static_cast<std::size_t>((sieve.primeCount + PRIMES_PER_ITEM - 1) / PRIMES_PER_ITEM);
   ResidueWork work(sieve, candidate, limbBase);
   runWhileStarting(workers, work, items, items);
-  sieveFirstBlock(sieve);
 }
 
 }  // namespace primi

@@ -1,5 +1,5 @@
 // The sieve's start of a parallel list: the residues of the first candidate modulo the table's
-// primes, a range of primes per worker.
+// primes and the first block's marks, a range of primes per worker.
 #pragma once
 
 #include <cstdint>
@@ -11,9 +11,9 @@
 
 namespace primi {
 
-// startSieve with the residues taken by the pool's workers (it has some) while this thread
-// starts more of them; the sieve comes out the same. Runs as a list of the pool of its own,
-// between lists.
+// startSieve with the residues and the first block's marks taken by the pool's workers (it has
+// some) while this thread starts more of them; the sieve comes out the same. Runs as a list of the
+// pool of its own, between lists.
 void startSieveOnWorkers(SmallFactorSieve& sieve, const SmallPrimeTable& table, std::uint64_t bound,
                          const DecimalLimbs& candidate, double limbBase, WorkerPool& workers);
 

@@ -2,6 +2,7 @@
 #include "largesearch/small_factor_sieve.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <span>
 
@@ -58,6 +59,7 @@ void prepareSieve(SmallFactorSieve& sieve, const SmallPrimeTable& table, std::ui
     sieve.room = sieve.primeCount;
   }
   sieve.position = 0;
+  sieve.hasSmallFactor.fill(false);
   sieve.path = bestKernelPath();
 }
 
@@ -72,6 +74,21 @@ void takeResidues(SmallFactorSieve& sieve, const DecimalLimbs& candidate, double
 
 void sieveFirstBlock(SmallFactorSieve& sieve) {
   sieveBlock(sieve);
+}
+
+void markFirstBlock(SmallFactorSieve& sieve, int firstPrime, int endPrime) {
+  PRIMI_ASSERT(firstPrime >= 0 && firstPrime <= endPrime && endPrime <= sieve.primeCount);
+  const std::uint32_t* primes = sieve.table->primes().data();
+  std::uint32_t* next = sieve.nextMultiple.get();
+  for (int k = firstPrime; k < endPrime; ++k) {
+    const std::uint32_t p = primes[k];
+    std::uint32_t j = next[k];
+    // Another range may mark the same number meanwhile: both store true.
+    for (; j < static_cast<std::uint32_t>(SIEVE_BLOCK_ODDS); j += p) {
+      std::atomic_ref<bool>(sieve.hasSmallFactor[j]).store(true, std::memory_order_relaxed);
+    }
+    next[k] = j - SIEVE_BLOCK_ODDS;
+  }
 }
 
 void startSieve(SmallFactorSieve& sieve, const SmallPrimeTable& table, std::uint64_t bound,

@@ -41,8 +41,9 @@ void startSieve(SmallFactorSieve& sieve, const SmallPrimeTable& table, std::uint
                 const DecimalLimbs& candidate, double limbBase);
 
 // startSieve in three steps, so that the residues of disjoint ranges of primes can be taken by
-// several threads at once: prepareSieve (the table, the bound, the room), takeResidues for
-// every prime index from 0 to primeCount once, then sieveFirstBlock.
+// several threads at once: prepareSieve (the table, the bound, the room, a first block with no
+// mark), takeResidues for every prime index from 0 to primeCount once, then sieveFirstBlock;
+// or, in place of the last step, markFirstBlock for each range once its residues are in.
 void prepareSieve(SmallFactorSieve& sieve, const SmallPrimeTable& table, std::uint64_t bound,
                   const DecimalLimbs& candidate, double limbBase);
 // Writes the entries firstPrime .. endPrime - 1 of nextMultiple and reads nothing else of the
@@ -50,6 +51,10 @@ void prepareSieve(SmallFactorSieve& sieve, const SmallPrimeTable& table, std::ui
 void takeResidues(SmallFactorSieve& sieve, const DecimalLimbs& candidate, double limbBase,
                   int firstPrime, int endPrime);
 void sieveFirstBlock(SmallFactorSieve& sieve);
+// Marks the first block's odd numbers that the primes firstPrime .. endPrime - 1 divide and
+// moves their entries of nextMultiple on to the next block; threads may mark disjoint ranges
+// at once (a mark is an atomic store).
+void markFirstBlock(SmallFactorSieve& sieve, int firstPrime, int endPrime);
 
 // Whether a prime below the bound divides the candidate.
 bool candidateHasSmallFactor(const SmallFactorSieve& sieve);

@@ -26,6 +26,8 @@ TEST(SieveStartOnWorkers, SameSieveAsOneThread) {
   starts.push_back(mpz_class(big + 7).get_str());
   for (const std::size_t threads : {2u, 5u}) {
     WorkerPool pool(threads);
+    // One sieve for every start, as the search keeps it: nothing of an earlier list may stay.
+    auto shared = std::make_unique<SmallFactorSieve>();
     for (const std::string& start : starts) {
       auto limbs = std::make_unique<CandidateLimbs>();
       auto buffers = std::make_unique<LimbBuffers>();
@@ -34,7 +36,6 @@ TEST(SieveStartOnWorkers, SameSieveAsOneThread) {
       for (const std::uint64_t bound :
            {std::uint64_t{40000}, sieveBoundFor(limbs->digitCount), SMALL_PRIME_BOUND}) {
         auto alone = std::make_unique<SmallFactorSieve>();
-        auto shared = std::make_unique<SmallFactorSieve>();
         startSieve(*alone, table, bound, limbs->candidate, limbs->limbBase);
         startSieveOnWorkers(*shared, table, bound, limbs->candidate, limbs->limbBase, pool);
         ASSERT_EQ(shared->primeCount, alone->primeCount);
