@@ -1,10 +1,14 @@
 // primi: lists prime numbers of any size, in a dialogue or from the command line.
 #include <algorithm>
 #include <cstddef>
+#include <cstdlib>
 #include <memory>
 #include <string_view>
 #include <vector>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 #if defined(__GLIBC__)
 #include <malloc.h>
 #include <pthread.h>
@@ -23,29 +27,36 @@
 
 namespace {
 
-// Runs the dialogue or the batch list on `io`, then ends the output and gives the exit status.
-int runList(const primi::CommandLine& command, std::unique_ptr<primi::ConsoleIo> io) {
+// Runs the dialogue or the batch list on `io`, ends the output, restores the terminal and ends
+// the process with the exit status.
+[[noreturn]] void runList(const primi::CommandLine& command, std::unique_ptr<primi::ConsoleIo> io) {
   // The states are large fixed tables: keep them off the stack.
   auto dialogue = std::make_unique<primi::DialogueState>();
   auto search = std::make_unique<primi::LargeSearchState>();
-  {
-    // The workers start with the first list and are gone before the terminal is restored; only
-    // this thread ever writes to the console.
-    primi::WorkerPool workers(command.threads != 0
-                                  ? command.threads
-                                  : std::min(primi::defaultThreadCount(), primi::MAX_THREADS));
-    if (command.action == primi::CommandLine::Action::Batch) {
-      primi::Console console(*io, primi::ListForm::Bare);
-      primi::runBatchList(console, *dialogue, *search, workers, command.startText, command.count);
-    } else {
-      primi::Console console(*io);
-      primi::runDialogue(console, *dialogue, *search, workers);
-    }
+  // The workers start with the first list and only compute: this thread alone ever writes to
+  // the console.
+  primi::WorkerPool workers(command.threads != 0
+                                ? command.threads
+                                : std::min(primi::defaultThreadCount(), primi::MAX_THREADS));
+  if (command.action == primi::CommandLine::Action::Batch) {
+    primi::Console console(*io, primi::ListForm::Bare);
+    primi::runBatchList(console, *dialogue, *search, workers, command.startText, command.count);
+  } else {
+    primi::Console console(*io);
+    primi::runDialogue(console, *dialogue, *search, workers);
   }
   io->finish();
   const primi::IoFault fault = io->fault();
   io.reset();  // restores the terminal before anything is said about the end
-  return primi::exitStatusOf(fault);
+  // Everything is said: the workers, idle between lists, and the tables end with the process.
+  // Joining fifteen workers, each of which gives its stack back on the way out, and then
+  // unmapping the tables one by one took a quarter of a millisecond of a 4 ms list.
+#if defined(__SANITIZE_ADDRESS__)
+  // The leak check that such a build runs at exit, which _Exit leaves out; what is still in use
+  // here is in reach and not reported.
+  __lsan_do_leak_check();
+#endif
+  std::_Exit(primi::exitStatusOf(fault));
 }
 
 }  // namespace
@@ -81,9 +92,9 @@ int main(int argc, char** argv) {
       primi::writeStandardError(primi::usageLine());
       return primi::EXIT_USAGE;
     case primi::CommandLine::Action::Batch:
-      return runList(command, primi::openOutputConsole());
+      runList(command, primi::openOutputConsole());
     case primi::CommandLine::Action::Dialogue:
       break;
   }
-  return runList(command, primi::openConsole());
+  runList(command, primi::openConsole());
 }
