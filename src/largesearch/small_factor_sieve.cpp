@@ -16,18 +16,26 @@ namespace {
 // The residues in doubles are exact for primes up to 2^20.
 [[maybe_unused]] constexpr std::uint64_t RESIDUE_PRIME_LIMIT = std::uint64_t{1} << 20;
 
-// Marks the block's odd numbers that a prime divides; each prime's next multiple moves on to
-// the next block.
-void sieveBlock(SmallFactorSieve& sieve) {
-  sieve.hasSmallFactor.fill(false);
+// Marks the block's odd numbers that the primes firstPrime .. endPrime - 1 divide; their next
+// multiples move on to the next block. A mark is an atomic store, so that threads may mark
+// disjoint ranges of primes at once (where two meet on a number, both store true); on x86-64 it
+// is the plain store.
+void markMultiples(SmallFactorSieve& sieve, int firstPrime, int endPrime) {
   const std::uint32_t* primes = sieve.table->primes().data();
   std::uint32_t* next = sieve.nextMultiple.get();
-  for (int k = 0; k < sieve.primeCount; ++k) {
+  for (int k = firstPrime; k < endPrime; ++k) {
     const std::uint32_t p = primes[k];
     std::uint32_t j = next[k];
-    for (; j < static_cast<std::uint32_t>(SIEVE_BLOCK_ODDS); j += p) sieve.hasSmallFactor[j] = true;
+    for (; j < static_cast<std::uint32_t>(SIEVE_BLOCK_ODDS); j += p) {
+      std::atomic_ref<bool>(sieve.hasSmallFactor[j]).store(true, std::memory_order_relaxed);
+    }
     next[k] = j - SIEVE_BLOCK_ODDS;
   }
+}
+
+void sieveBlock(SmallFactorSieve& sieve) {
+  sieve.hasSmallFactor.fill(false);
+  markMultiples(sieve, 0, sieve.primeCount);
 }
 
 }  // namespace
@@ -78,17 +86,7 @@ void sieveFirstBlock(SmallFactorSieve& sieve) {
 
 void markFirstBlock(SmallFactorSieve& sieve, int firstPrime, int endPrime) {
   PRIMI_ASSERT(firstPrime >= 0 && firstPrime <= endPrime && endPrime <= sieve.primeCount);
-  const std::uint32_t* primes = sieve.table->primes().data();
-  std::uint32_t* next = sieve.nextMultiple.get();
-  for (int k = firstPrime; k < endPrime; ++k) {
-    const std::uint32_t p = primes[k];
-    std::uint32_t j = next[k];
-    // Another range may mark the same number meanwhile: both store true.
-    for (; j < static_cast<std::uint32_t>(SIEVE_BLOCK_ODDS); j += p) {
-      std::atomic_ref<bool>(sieve.hasSmallFactor[j]).store(true, std::memory_order_relaxed);
-    }
-    next[k] = j - SIEVE_BLOCK_ODDS;
-  }
+  markMultiples(sieve, firstPrime, endPrime);
 }
 
 void startSieve(SmallFactorSieve& sieve, const SmallPrimeTable& table, std::uint64_t bound,
