@@ -63,14 +63,11 @@ namespace {
 
 int main(int argc, char** argv) {
 #if defined(__GLIBC__)
-  // glibc maps an arena of its own for each thread at the thread's first allocation or release,
-  // and a worker's first is its end, when the library frees its start record: fifteen mappings
-  // at once at the end of a list took 1.4 ms of a 5 ms run. The workers allocate nothing while
-  // they compute, so one arena serves every thread.
+  // glibc maps an arena of its own for each thread at the thread's first allocation or release
+  // (a worker's tables, at its first candidate): fifteen such mappings at once took 1.4 ms of a
+  // 5 ms run. The workers allocate nothing while they compute, so one arena serves every thread.
   mallopt(M_ARENA_MAX, 1);
-  // A worker needs some tens of KB of stack. glibc keeps up to 40 MB of the stacks of ended
-  // threads and unmaps the others one by one when they are joined: with the default 8 MB each,
-  // the end of a run on fifteen workers unmapped eleven of them.
+  // A worker needs some tens of KB of stack, not the default 8 MB of address space each.
   pthread_attr_t threadDefaults;
   if (pthread_attr_init(&threadDefaults) == 0) {
     pthread_attr_setstacksize(&threadDefaults, std::size_t{1} << 20);
@@ -92,9 +89,9 @@ int main(int argc, char** argv) {
       primi::writeStandardError(primi::usageLine());
       return primi::EXIT_USAGE;
     case primi::CommandLine::Action::Batch:
-      runList(command, primi::openOutputConsole());
+      runList(command, primi::openOutputConsole());  // ends the process
     case primi::CommandLine::Action::Dialogue:
       break;
   }
-  runList(command, primi::openConsole());
+  runList(command, primi::openConsole());  // ends the process
 }
