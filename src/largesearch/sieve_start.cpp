@@ -17,7 +17,7 @@ constexpr int PRIMES_PER_ITEM = 2048;
 // Item i takes the residues of the primes i * PRIMES_PER_ITEM and on and marks what they divide
 // in the first block; each writes its own part of the sieve's table, and the candidate is only
 // read while the list runs. The marks of the first block thus come in on every thread, not
-// after the residues on this one (some 100 us at 100 digits).
+// after the residues on this one (0.1 to 0.2 ms at 100 digits).
 class ResidueWork final : public RingWork {
  public:
   ResidueWork(SmallFactorSieve& sieve, const DecimalLimbs& candidate, double limbBase)

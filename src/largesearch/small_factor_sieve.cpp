@@ -81,7 +81,8 @@ void takeResidues(SmallFactorSieve& sieve, const DecimalLimbs& candidate, double
 }
 
 void sieveFirstBlock(SmallFactorSieve& sieve) {
-  sieveBlock(sieve);
+  // prepareSieve has cleared the block.
+  markFirstBlock(sieve, 0, sieve.primeCount);
 }
 
 void markFirstBlock(SmallFactorSieve& sieve, int firstPrime, int endPrime) {
