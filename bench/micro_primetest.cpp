@@ -150,7 +150,7 @@ Composite compositeCase(int digits) {
     c.n = compositeOfDigits(random, digits);
     setUpCandidate(*c.search, c.n.get_str());
     c.found =
-        judge(*c.search) == primi::CandidateVerdict::Composite && c.search->test.witnessIndex == 1;
+        judge(*c.search) == primi::CandidateVerdict::composite && c.search->test.witnessIndex == 1;
   }
   return c;
 }
@@ -162,7 +162,7 @@ void judgeComposite(benchmark::State& state, int digits, primi::KernelPath path)
     return;
   }
   if (!takePath(state, *c.search, path)) return;
-  if (judge(*c.search) != primi::CandidateVerdict::Composite || c.search->test.witnessIndex != 1) {
+  if (judge(*c.search) != primi::CandidateVerdict::composite || c.search->test.witnessIndex != 1) {
     state.SkipWithError("the path judged the composite otherwise");
     return;
   }
@@ -188,7 +188,7 @@ void judgePrime(benchmark::State& state, int digits, primi::KernelPath path) {
   Prime p = primeCase(digits);
   primi::LargeSearchState& search = *p.search;
   if (!takePath(state, search, path)) return;
-  if (judge(search) != primi::CandidateVerdict::ProbablePrime ||
+  if (judge(search) != primi::CandidateVerdict::probablePrime ||
       search.test.witnessIndex != primi::WITNESS_COUNT) {
     state.SkipWithError("a prime was not judged a probable prime");
     return;

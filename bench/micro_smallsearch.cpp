@@ -8,6 +8,7 @@
 #include <string>
 
 #include "console/console.hpp"
+#include "dialogue/prime_lines.hpp"
 #include "null_console_io.hpp"
 #include "smallsearch/small_search.hpp"
 
@@ -55,8 +56,9 @@ void smallSearchFrom1e11(benchmark::State& state) {
   {
     primi::bench::NullConsoleIo io(KEPT_OUTPUT);
     primi::Console console(io);
+    primi::NumberedPrimeLines lines(console);
     double listedCount = 0;
-    primi::smallSearch(console, FIRST_CANDIDATE, listedCount, PRIME_COUNT);
+    primi::smallSearch(lines, FIRST_CANDIDATE, listedCount, PRIME_COUNT);
     if (listedCount != PRIME_COUNT || !listsFirstPrimes(io.head, FIRST_CANDIDATE, PRIME_COUNT)) {
       state.SkipWithError("the search did not list the first 100 primes from 10^11");
       return;
@@ -66,8 +68,9 @@ void smallSearchFrom1e11(benchmark::State& state) {
   primi::bench::NullConsoleIo io;
   for (auto _ : state) {
     primi::Console console(io);
+    primi::NumberedPrimeLines lines(console);
     double listedCount = 0;
-    primi::smallSearch(console, FIRST_CANDIDATE, listedCount, PRIME_COUNT);
+    primi::smallSearch(lines, FIRST_CANDIDATE, listedCount, PRIME_COUNT);
     benchmark::DoNotOptimize(listedCount);
   }
 }

@@ -97,7 +97,7 @@ double compositeTrialSeconds(const std::vector<Candidate>& candidates,
     const primi::CandidateVerdict verdict = primi::testCandidate(search->test, search->limbs);
     total += secondsSince(start);
     ++timed;
-    if (verdict != primi::CandidateVerdict::Composite) std::exit(1);
+    if (verdict != primi::CandidateVerdict::composite) std::exit(1);
   }
   return total / timed;
 }
@@ -113,7 +113,7 @@ void countCompositeTrials(const std::vector<Candidate>& candidates, const std::v
   for (std::size_t i = 0; i < candidates.size(); ++i) {
     if (candidates[i].prime) continue;
     primi::bench::setUpCandidate(*search, candidates[i].text);
-    if (primi::testCandidate(search->test, search->limbs) != primi::CandidateVerdict::Composite) {
+    if (primi::testCandidate(search->test, search->limbs) != primi::CandidateVerdict::composite) {
       std::exit(1);
     }
     allTrials += search->test.witnessIndex;

@@ -16,8 +16,8 @@ enum class PrintEnd { Stay, LineEnd };
 // What stands between a prompt and the answer: nothing, or "? ".
 enum class PromptMark { None, Question };
 
-// How the searches show the primes they find: the dialogue's numbered lines, or one prime a
-// line in bare digits with no wrap (the batch form, for other programs to read).
+// Which program the console serves: the dialogue, or the batch form, whose lines are bare
+// digits with no wrap, for other programs to read.
 enum class ListForm { Numbered, Bare };
 
 class Console {
@@ -48,8 +48,8 @@ class Console {
   // Ends the dialogue: nothing is printed and no key is awaited; main then returns.
   void endProgram();
   // True once the program is to end: the dialogue has ended, the input is over, or the output
-  // has gone (a closed pipe, a vanished terminal, a failed write). The searches check it after
-  // every line, the dialogue after every list.
+  // has gone (a closed pipe, a vanished terminal, a failed write). The prime lines check it
+  // after every line, the dialogue after every list.
   bool ended() const { return ended_ || io_.fault().outputGone(); }
 
   // Characters already written on the current line, 0 to CONSOLE_WIDTH.

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "dialogue/list_search.hpp"
+#include "dialogue/prime_lines.hpp"
 #include "largesearch/large_search.hpp"
 #include "limits.hpp"
 #include "texts/dialogue_texts.hpp"
@@ -44,7 +45,6 @@ bool askStartingNumber(Console& console, DialogueState& dialogue) {
     std::optional<std::string> answer = console.askText(START_PROMPT, PromptMark::None);
     if (!answer) return false;
     dialogue.candidateText = std::move(*answer);
-    substituteFive(dialogue.candidateText);
 
     const std::optional<double> value = leadingNumberValue(dialogue.candidateText);
     if (!value) {
@@ -52,8 +52,7 @@ bool askStartingNumber(Console& console, DialogueState& dialogue) {
       if (!refuseNotWholeNumber(console)) return false;
       continue;
     }
-    dialogue.candidateValue = *value;
-    if (dialogue.candidateValue < 2) {
+    if (*value < 2) {
       printEmptyLine(console);
       console.printText(BELOW_TWO_1, PrintEnd::LineEnd);
       console.printText(BELOW_TWO_2, PrintEnd::LineEnd);
@@ -109,7 +108,8 @@ void printTimeLine(Console& console, double elapsed) {
 void listPrimes(Console& console, DialogueState& dialogue, LargeSearchState& search,
                 WorkerPool& workers) {
   printEmptyLine(console);
-  listFromStart(console, dialogue, search, workers);
+  NumberedPrimeLines lines(console);
+  listFromStart(console, lines, dialogue, search, workers);
   const double elapsed = elapsedSince(console, dialogue.startTime);
   printEmptyLine(console);
   printTimeLine(console, elapsed);

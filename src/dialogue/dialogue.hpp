@@ -9,14 +9,16 @@
 
 namespace primi {
 
-// Values of the dialogue shared with the searches.
+// Values of the dialogue shared with the searches, each with one writer: the answers are
+// written where they are asked for (or by the batch form, from the command line), the rest by
+// the list (listFromStart, and the small search that counts listedCount on).
 struct DialogueState {
-  std::string candidateText;
-  double candidateValue = 0;
-  double digitCount = 0;
+  std::string candidateText;  // the answer to the N prompt, as the answer reader returns it
+  double candidateValue = 0;  // the first candidate's value, after the last-digit adjustment
+  double digitCount = 0;      // the characters of candidateText, leading zeros included
   double requestedCount = 0;
-  double listedCount = 0;
-  double startTime = 0;
+  double listedCount = 0;  // the prime lines of a small list so far, that for 2 included
+  double startTime = 0;    // the clock reading the computing time is measured from
   std::string repeatAnswer;
 };
 

@@ -7,6 +7,7 @@
 
 #include "console/console.hpp"
 #include "dialogue/dialogue.hpp"
+#include "dialogue/prime_lines.hpp"
 #include "largesearch/large_search.hpp"
 #include "workers/worker_pool.hpp"
 
@@ -16,16 +17,17 @@ namespace primi {
 // 2 is, and must not lose 2 from its list.
 bool isDigitAfterZeros(std::string_view text, char digit);
 
-// 5 becomes 4 so that the last-digit adjustment starts the list at 5 itself; only the last
-// character changes, so 05 becomes 04 and still counts 2 digits.
-void substituteFive(std::string& text);
+// The first candidate of a list: the text with its last digit made odd without a carry (0->1,
+// 2->3, 4->5, 5->7, 6->7, 8->9), except that a 5 alone (after any zeros) stays 5 so that 5
+// itself is listed. The length does not change.
+std::string firstCandidateText(const std::string& startText);
 
 // Lists dialogue.requestedCount primes from dialogue.candidateText (checked: digits only, at
-// least 2, at most MAX_START_DIGITS, digitCount set, the 5 substituted): the line for 2, the
-// last-digit adjustment, then the small or the large search. Leaves in startTime the clock
-// reading the computing time is measured from.
-// The searches judge their candidates on `workers`.
-void listFromStart(Console& console, DialogueState& dialogue, LargeSearchState& search,
-                   WorkerPool& workers);
+// least 2, at most MAX_START_DIGITS, digitCount set) onto `lines`: the line for 2, the
+// last-digit adjustment, then the small or the large search, whose candidates are judged on
+// `workers`. Writes listedCount, candidateValue, and startTime: the clock reading the computing
+// time is measured from.
+void listFromStart(Console& console, PrimeLines& lines, DialogueState& dialogue,
+                   LargeSearchState& search, WorkerPool& workers);
 
 }  // namespace primi

@@ -96,7 +96,7 @@ void CandidateRing::judge(std::size_t worker, std::size_t slot, const std::atomi
   JudgeState& own = judgeTables(worker);
   PreparedCandidate& prepared = slots_[slot];
   // An abandoned candidate is never read; composite keeps it from ever being printed.
-  prepared.verdict = CandidateVerdict::Composite;
+  prepared.verdict = CandidateVerdict::composite;
   setUpFrom(own, prepared);
   // A first candidate can end in 5 (a typed value ending in 4): composite, no Montgomery form.
   if (!own.test.montgomery.ready || abandon.load(std::memory_order_relaxed)) return;
@@ -114,7 +114,7 @@ void CandidateRing::judge(std::size_t worker, std::size_t slot, const std::atomi
   // A helper's trial takes no longer than the judge's own.
   while (prepared.helpers.load() != 0) std::this_thread::yield();
   if (!prepared.failed.load() && !abandon.load())
-    prepared.verdict = CandidateVerdict::ProbablePrime;
+    prepared.verdict = CandidateVerdict::probablePrime;
 }
 
 bool CandidateRing::help(std::size_t worker, const std::atomic<bool>& abandon) {

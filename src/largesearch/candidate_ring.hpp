@@ -30,7 +30,7 @@ struct PreparedCandidate {
   WitnessSlots witnessDigits;
   RandomGenerator generatorAfter;  // the generator once this candidate's witnesses are drawn
   std::uint64_t serial = 0;        // 1, 2, 3, ... in the order the main thread prepares them
-  CandidateVerdict verdict = CandidateVerdict::Composite;  // written by the worker
+  CandidateVerdict verdict = CandidateVerdict::composite;  // written by the worker
 
   // The later witnesses, once the first has passed, shared by whoever comes: each claims the
   // next one; a failure or the end of the list closes them.

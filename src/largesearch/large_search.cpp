@@ -8,27 +8,15 @@
 #include "largesearch/step_candidate.hpp"
 #include "limbs/candidate_limbs.hpp"
 #include "limbs/candidate_text.hpp"
+#include "limits.hpp"
 #include "primetest/prime_test_set_up.hpp"
 #include "primetest/verdict.hpp"
 #include "primetest/witnesses.hpp"
 #include "smallprimes/small_primes.hpp"
-#include "texts/dialogue_texts.hpp"
 
 namespace primi {
 
 namespace {
-
-// " 1 )  p = 1000000000039 è PRIMO", every item through the console's fit rule; or the bare digits.
-void printPrimeLine(Console& console, double ordinal, const std::string& candidateText) {
-  if (console.listForm() == ListForm::Bare) {
-    console.printBareLine(candidateText);
-    return;
-  }
-  console.printNumber(ordinal, PrintEnd::Stay);
-  console.printText(LARGE_PRIME_FRAME, PrintEnd::Stay);
-  console.printText(candidateText, PrintEnd::Stay);
-  console.printText(PRIME_MARK, PrintEnd::LineEnd);
-}
 
 // Steps the main thread's candidate and its sieve; the text is rebuilt from the limbs, and a new
 // digit count, which may want another limb width, sets the limbs up afresh from the text.
@@ -75,37 +63,43 @@ void startList(LargeSearchState& state, const std::string& candidateText, Worker
 
 }  // namespace
 
-void largeSearch(Console& console, LargeSearchState& state, std::string& candidateText,
-                 double requestedCount) {
-  PRIMI_ASSERT(candidateText.size() > 12 && requestedCount >= 1);
+void largeSearch(PrimeSink& sink, const SecondsClock& clockSeconds, LargeSearchState& state,
+                 const std::string& startText, double requestedCount) {
+  PRIMI_ASSERT(startText.size() > 12 && startText.front() != '0' && requestedCount >= 1);
+  // The current candidate's digits; room for every length a list reaches, so that no step
+  // allocates.
+  std::string candidateText;
+  candidateText.reserve(MAX_START_DIGITS + 2);
+  candidateText = startText;
   startList(state, candidateText);
   while (true) {
-    const float clockReading = console.clockSeconds();
+    const float clockReading = clockSeconds();
     if (candidateHasSmallFactor(state.sieve)) {
       skipWitnesses(state.skippedDraws, state.generator, clockReading);
     } else {
       setUpPrimeTest(state.test, state.generator, state.limbs, clockReading);
-      if (testCandidate(state.test, state.limbs) == CandidateVerdict::ProbablePrime) {
+      if (testCandidate(state.test, state.limbs) == CandidateVerdict::probablePrime) {
         state.primeCount += 1;
-        printPrimeLine(console, state.primeCount, candidateText);
+        if (!sink.takeLargePrime(state.primeCount, candidateText)) return;
         if (state.primeCount == requestedCount) return;  // the last candidate is not stepped
-        // Nobody sees the list any more (the output has gone): it would go on for nobody.
-        if (console.ended()) return;
       }
     }
     stepMainCandidate(state, candidateText);
   }
 }
 
-void largeSearch(Console& console, LargeSearchState& state, std::string& candidateText,
-                 double requestedCount, WorkerPool& workers) {
+void largeSearch(PrimeSink& sink, const SecondsClock& clockSeconds, LargeSearchState& state,
+                 const std::string& startText, double requestedCount, WorkerPool& workers) {
   if (workers.workerCount() == 0) {
-    largeSearch(console, state, candidateText, requestedCount);
+    largeSearch(sink, clockSeconds, state, startText, requestedCount);
     return;
   }
-  PRIMI_ASSERT(candidateText.size() > 12 && requestedCount >= 1);
   // The texts handed over are written from the limbs, so the start has no leading zero.
-  PRIMI_ASSERT(candidateText.front() != '0');
+  PRIMI_ASSERT(startText.size() > 12 && startText.front() != '0' && requestedCount >= 1);
+  // Written only when the digit count changes, for the limbs' set-up.
+  std::string candidateText;
+  candidateText.reserve(MAX_START_DIGITS + 2);
+  candidateText = startText;
   CandidateRing& ring = state.ring;
   ring.prepareFor(workers);
   const std::size_t slots = ring.slotCount();
@@ -116,20 +110,19 @@ void largeSearch(Console& console, LargeSearchState& state, std::string& candida
   // Candidates handed over ahead of the oldest: the slots of the workers started so far.
   std::uint64_t window = RING_SLOTS_PER_WORKER * workers.runningCount();
   for (;;) {
-    // Every candidate judged in order is taken back at once, so a line is printed as soon as
-    // every earlier candidate is judged; then the ring is topped up by one candidate, and the
+    // Every candidate judged in order is taken back at once, so a prime is handed over as soon
+    // as every earlier candidate is judged; then the ring is topped up by one candidate, and the
     // main thread waits only when the ring is full.
     if (next < offered && workers.isJudged(next)) {
       const PreparedCandidate& judged = ring.slot(next % slots);
       ++next;
-      if (judged.verdict != CandidateVerdict::ProbablePrime) continue;
+      if (judged.verdict != CandidateVerdict::probablePrime) continue;
       state.primeCount += 1;
-      printPrimeLine(console, state.primeCount, judged.text);
-      if (state.primeCount == requestedCount || console.ended()) {
+      if (!sink.takeLargePrime(state.primeCount, judged.text) ||
+          state.primeCount == requestedCount) {
         workers.endList();
-        // As the sequential cycle leaves them: the text on the last prime, and the generator
-        // as if no later candidate had drawn its witnesses.
-        candidateText = judged.text;
+        // As the sequential cycle leaves it: the generator as if no later candidate had drawn
+        // its witnesses.
         state.generator = judged.generatorAfter;
         return;
       }
@@ -145,7 +138,7 @@ void largeSearch(Console& console, LargeSearchState& state, std::string& candida
       continue;
     }
     // Only the candidates the sieve lets through are handed over.
-    const float clockReading = console.clockSeconds();
+    const float clockReading = clockSeconds();
     if (candidateHasSmallFactor(state.sieve)) {
       skipWitnesses(state.skippedDraws, state.generator, clockReading);
     } else {
@@ -160,7 +153,7 @@ void largeSearch(Console& console, LargeSearchState& state, std::string& candida
   }
 }
 
-void endLargeList(LargeSearchState& state) {
+void finishLargeList(LargeSearchState& state) {
   state.primeCount = 0;
   // Every table back to zero, the witnesses included; the generator carries over.
   state.limbs = CandidateLimbs{};

@@ -1,15 +1,17 @@
 // The candidate cycle of the large search: set up, judge, report, step.
 #pragma once
 
+#include <functional>
 #include <string>
 
-#include "console/console.hpp"
 #include "largesearch/candidate_ring.hpp"
 #include "largesearch/small_factor_sieve.hpp"
 #include "limbs/limb_state.hpp"
 #include "primetest/prime_test_state.hpp"
 #include "primetest/random_generator.hpp"
 #include "primetest/witnesses.hpp"
+#include "workers/prime_sink.hpp"
+#include "workers/worker_pool.hpp"
 
 namespace primi {
 
@@ -24,24 +26,27 @@ struct LargeSearchState {
   RandomGenerator generator;
   SkippedDraws skippedDraws;  // the main thread's, for the candidates the sieve settles
   SmallFactorSieve sieve;
-  double primeCount = 0;  // prime lines printed in the current list
+  double primeCount = 0;  // primes handed over in the current list
   CandidateRing ring;     // the parallel search's slots and worker tables, from its first list
 };
 
-// Lists primes from candidateText (more than 12 digits, last digit odd) until primeCount equals
-// requestedCount, or until the console has ended, then returns; the caller ends the list with
-// endLargeList.
-void largeSearch(Console& console, LargeSearchState& state, std::string& candidateText,
-                 double requestedCount);
+// The clock the witness draws are seeded from: seconds since midnight, one reading per candidate.
+using SecondsClock = std::function<float()>;
+
+// Lists primes from startText (more than 12 digits, the first not 0, the last odd), handing each
+// to `sink`, until primeCount equals requestedCount or the sink ends the list, then returns; the
+// caller ends the list with finishLargeList.
+void largeSearch(PrimeSink& sink, const SecondsClock& clockSeconds, LargeSearchState& state,
+                 const std::string& startText, double requestedCount);
 
 // The same list with the pool's workers judging the candidates. The main thread keeps the
-// stepping, the sieve, the clock readings and the witness drawing in candidate order and prints
-// the lines in that order; it leaves candidateText and the generator as the call above does.
-// Without workers this is the call above.
-void largeSearch(Console& console, LargeSearchState& state, std::string& candidateText,
-                 double requestedCount, WorkerPool& workers);
+// stepping, the sieve, the clock readings and the witness drawing in candidate order and hands
+// the primes over in that order; it leaves the generator as the call above does. Without
+// workers this is the call above.
+void largeSearch(PrimeSink& sink, const SecondsClock& clockSeconds, LargeSearchState& state,
+                 const std::string& startText, double requestedCount, WorkerPool& workers);
 
 // Housekeeping after a list: primeCount back to 0 and every table cleared.
-void endLargeList(LargeSearchState& state);
+void finishLargeList(LargeSearchState& state);
 
 }  // namespace primi

@@ -112,11 +112,11 @@ std::optional<CandidateVerdict> tryWitnesses(PrimeTestState& test, const Candida
   test.witnessIndex = 0;
   // A first candidate can end in 5 (a typed value ending in 4); with at least 13 digits it is
   // composite, and it has no Montgomery form, being a multiple of a factor of the base.
-  if (!test.montgomery.ready) return CandidateVerdict::Composite;
+  if (!test.montgomery.ready) return CandidateVerdict::composite;
   while (true) {
     if (abandoned()) return std::nullopt;
-    if (!witnessPasses(test, limbs)) return CandidateVerdict::Composite;
-    if (test.witnessIndex == WITNESS_COUNT) return CandidateVerdict::ProbablePrime;
+    if (!witnessPasses(test, limbs)) return CandidateVerdict::composite;
+    if (test.witnessIndex == WITNESS_COUNT) return CandidateVerdict::probablePrime;
     clearAccumulator(test.accumulator, limbs.candidate);
   }
 }

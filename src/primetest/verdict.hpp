@@ -10,7 +10,7 @@
 
 namespace primi {
 
-enum class CandidateVerdict { ProbablePrime, Composite };
+enum class CandidateVerdict { probablePrime, composite };
 
 // Subtracts N once when the accumulator is greater, then finds its top index.
 void normaliseAccumulator(DecimalLimbs& accumulator, const DecimalLimbs& candidate,

@@ -8,11 +8,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
-#include <string>
 #include <vector>
 
 #include "checks.hpp"
-#include "texts/dialogue_texts.hpp"
 
 #if defined(__SSE2__) && !defined(PRIMI_PORTABLE_KERNELS)
 #include <emmintrin.h>
@@ -71,19 +69,6 @@ bool hasNoPrimeDivisor(double trialCandidate, double divisorLimit,
     if (isWhole(trialCandidate / static_cast<double>(*prime))) return false;
   }
   return true;
-}
-
-// " 1 )   101  è PRIMO" by the console's number format, or the bare digits.
-void printPrimeLine(Console& console, double ordinal, double prime) {
-  if (console.listForm() == ListForm::Bare) {
-    // Below 2^53 a double holds the prime exactly.
-    console.printBareLine(std::to_string(static_cast<std::uint64_t>(prime)));
-    return;
-  }
-  console.printNumber(ordinal, PrintEnd::Stay);
-  console.printText(SMALL_PRIME_FRAME, PrintEnd::Stay);
-  console.printNumber(prime, PrintEnd::Stay);
-  console.printText(PRIME_MARK, PrintEnd::LineEnd);
 }
 
 // The divisors for candidates up to `last`: `divisors` itself while its bound is enough, from
@@ -149,7 +134,7 @@ class RunRing final : public RingWork {
 
 }  // namespace
 
-void smallSearch(Console& console, const SmallPrimeTable& table, double candidateValue,
+void smallSearch(PrimeSink& sink, const SmallPrimeTable& table, double candidateValue,
                  double& listedCount, double requestedCount) {
   PRIMI_ASSERT(candidateValue >= 3 && std::fmod(candidateValue, 2) == 1);
   PRIMI_ASSERT(requestedCount >= 1 && std::floor(requestedCount) == requestedCount);
@@ -169,22 +154,20 @@ void smallSearch(Console& console, const SmallPrimeTable& table, double candidat
       const double divisorLimit = std::floor(std::sqrt(trialCandidate));
       if (hasNoPrimeDivisor(trialCandidate, divisorLimit, divisors->primes())) break;
     }
-    printPrimeLine(console, listedCount, trialCandidate);
+    if (!sink.takeSmallPrime(listedCount, trialCandidate)) return;
     if (listedCount == requestedCount) return;
-    // Nobody sees the list any more (the output has gone): it would go on for nobody.
-    if (console.ended()) return;
   }
 }
 
-void smallSearch(Console& console, double candidateValue, double& listedCount,
+void smallSearch(PrimeSink& sink, double candidateValue, double& listedCount,
                  double requestedCount) {
-  smallSearch(console, smallPrimeTable(), candidateValue, listedCount, requestedCount);
+  smallSearch(sink, smallPrimeTable(), candidateValue, listedCount, requestedCount);
 }
 
-void smallSearch(Console& console, const SmallPrimeTable& table, double candidateValue,
+void smallSearch(PrimeSink& sink, const SmallPrimeTable& table, double candidateValue,
                  double& listedCount, double requestedCount, WorkerPool& workers) {
   if (workers.workerCount() == 0) {
-    smallSearch(console, table, candidateValue, listedCount, requestedCount);
+    smallSearch(sink, table, candidateValue, listedCount, requestedCount);
     return;
   }
   PRIMI_ASSERT(candidateValue >= 3 && std::fmod(candidateValue, 2) == 1);
@@ -202,7 +185,7 @@ void smallSearch(Console& console, const SmallPrimeTable& table, double candidat
   // Runs handed over ahead of the oldest: the slots of the workers started so far.
   std::uint64_t window = RUN_SLOTS_PER_WORKER * workers.runningCount();
   for (;;) {
-    // Every run judged in order is taken back at once and its lines printed; then the ring is
+    // Every run judged in order is taken back at once and its primes handed over; then the ring is
     // topped up by one run, and this thread waits only when the ring is full.
     if (next < offered && workers.isJudged(next)) {
       const CandidateRun& judged = ring.run(next % slots);
@@ -210,8 +193,8 @@ void smallSearch(Console& console, const SmallPrimeTable& table, double candidat
       for (int k = 0; k < judged.length; ++k) {
         if ((judged.primes >> k & 1) == 0) continue;
         listedCount += 1;
-        printPrimeLine(console, listedCount, judged.first + 2 * k);
-        if (listedCount == requestedCount || console.ended()) {
+        if (!sink.takeSmallPrime(listedCount, judged.first + 2 * k) ||
+            listedCount == requestedCount) {
           workers.endList();
           return;
         }
@@ -243,9 +226,9 @@ void smallSearch(Console& console, const SmallPrimeTable& table, double candidat
   }
 }
 
-void smallSearch(Console& console, double candidateValue, double& listedCount,
-                 double requestedCount, WorkerPool& workers) {
-  smallSearch(console, smallPrimeTable(), candidateValue, listedCount, requestedCount, workers);
+void smallSearch(PrimeSink& sink, double candidateValue, double& listedCount, double requestedCount,
+                 WorkerPool& workers) {
+  smallSearch(sink, smallPrimeTable(), candidateValue, listedCount, requestedCount, workers);
 }
 
 }  // namespace primi

@@ -9,11 +9,13 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <string_view>
 
 #include "console/console.hpp"
 #include "largesearch/large_search.hpp"
 #include "smallprimes/small_primes.hpp"
 #include "support/scripted_console.hpp"
+#include "workers/prime_sink.hpp"
 #include "workers/worker_pool.hpp"
 
 namespace {
@@ -41,17 +43,28 @@ void operator delete(void* p, std::size_t) noexcept {
 namespace primi {
 namespace {
 
+// Keeps the last prime it is handed, in room made beforehand.
+struct LastPrime final : PrimeSink {
+  std::string digits;
+  LastPrime() { digits.reserve(260); }
+  bool takeSmallPrime(double, double) override { return true; }
+  bool takeLargePrime(double, std::string_view prime) override {
+    digits.assign(prime);
+    return true;
+  }
+};
+
 // Allocations made while listing one prime from `start`; returns the candidates set up too.
 long allocationsOfOneLine(const std::string& start, std::string& listed, int& candidates) {
   test::ScriptedConsole io;
   Console console(io);
+  LastPrime last;
+  const SecondsClock clock = [&console] { return console.clockSeconds(); };
   auto state = std::make_unique<LargeSearchState>();
-  std::string text = start;
-  text.reserve(260);
   const long before = allocations.load();
-  largeSearch(console, *state, text, 1);
+  largeSearch(last, clock, *state, start, 1);
   const long made = allocations.load() - before;
-  listed = text;
+  listed = last.digits;
   candidates = io.clockReads();
   return made;
 }
@@ -97,15 +110,15 @@ TEST(LargeSearchAllocation, NoneForTheCandidatesOfAPrimeGapWithWorkers) {
   auto state = std::make_unique<LargeSearchState>();
   WorkerPool pool(3);
   auto allocationsOfOneLine = [&](const std::string& start, const std::string& prime) {
-    test::ScriptedConsole io;  // a fresh screen each time: its growth is not the search's
+    test::ScriptedConsole io;
     Console console(io);
-    std::string text = start;
-    text.reserve(32);
+    LastPrime last;
+    const SecondsClock clock = [&console] { return console.clockSeconds(); };
     const long before = allocations.load();
-    largeSearch(console, *state, text, 1, pool);
+    largeSearch(last, clock, *state, start, 1, pool);
     const long made = allocations.load() - before;
-    endLargeList(*state);
-    EXPECT_EQ(text, prime);
+    finishLargeList(*state);
+    EXPECT_EQ(last.digits, prime);
     return made;
   };
   // Every thread started beforehand: a search starts them only as it needs them, so how many

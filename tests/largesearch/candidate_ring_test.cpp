@@ -62,14 +62,14 @@ std::vector<Case> cases() {
       13,   6,        1000003, 424242,       7,   3,   11,          17,     19,
       23,   29,       101,     103,          107, 109, 113};
   return {
-      {psi11, repeated(upTo31, 0, 0), CandidateVerdict::ProbablePrime, "passes all 25"},
-      {psi11, repeated(upTo31, 25, 37), CandidateVerdict::Composite, "fails at the 25th"},
-      {psi11, repeated(upTo31, 2, 37), CandidateVerdict::Composite, "fails at the 2nd"},
-      {psi11, repeated(upTo31, 13, 41), CandidateVerdict::Composite, "fails at the 13th"},
-      {psi11, repeated(upTo31, 1, 37), CandidateVerdict::Composite, "fails at the 1st"},
-      {psi12, repeated(upTo37, 20, 41), CandidateVerdict::Composite, "fails at the 20th"},
-      {prime.get_str(), drawn, CandidateVerdict::ProbablePrime, "a prime of 101 digits"},
-      {mpz_class(prime * 1000003).get_str(), drawn, CandidateVerdict::Composite, "its multiple"},
+      {psi11, repeated(upTo31, 0, 0), CandidateVerdict::probablePrime, "passes all 25"},
+      {psi11, repeated(upTo31, 25, 37), CandidateVerdict::composite, "fails at the 25th"},
+      {psi11, repeated(upTo31, 2, 37), CandidateVerdict::composite, "fails at the 2nd"},
+      {psi11, repeated(upTo31, 13, 41), CandidateVerdict::composite, "fails at the 13th"},
+      {psi11, repeated(upTo31, 1, 37), CandidateVerdict::composite, "fails at the 1st"},
+      {psi12, repeated(upTo37, 20, 41), CandidateVerdict::composite, "fails at the 20th"},
+      {prime.get_str(), drawn, CandidateVerdict::probablePrime, "a prime of 101 digits"},
+      {mpz_class(prime * 1000003).get_str(), drawn, CandidateVerdict::composite, "its multiple"},
   };
 }
 
@@ -125,7 +125,7 @@ TEST(CandidateRing, AnAbandonedListLeavesNoHelperBehind) {
     }
     if (list == 2) {
       pool.waitJudged(0);
-      EXPECT_EQ(ring->slot(0).verdict, CandidateVerdict::ProbablePrime);
+      EXPECT_EQ(ring->slot(0).verdict, CandidateVerdict::probablePrime);
     }
     pool.endList();
   }

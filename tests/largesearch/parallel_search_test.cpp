@@ -1,5 +1,5 @@
-// The large search with workers: the same screen, the same last candidate and the same
-// generator state as the sequential cycle, for many starts, counts and worker counts.
+// The large search with workers: the same screen and the same generator state as the
+// sequential cycle, for many starts, counts and worker counts.
 #include <gtest/gtest.h>
 
 #include <gmpxx.h>
@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "console/console.hpp"
+#include "dialogue/prime_lines.hpp"
 #include "largesearch/large_search.hpp"
 #include "support/scripted_console.hpp"
+#include "support/stopping_sink.hpp"
 #include "workers/worker_pool.hpp"
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
@@ -28,7 +30,6 @@ namespace {
 // What a run of lists leaves behind.
 struct Outcome {
   std::string screen;
-  std::string lastText;
   std::uint32_t randomState = 0;
   double primeCount = 0;
 };
@@ -40,18 +41,18 @@ Outcome listAll(const std::string& start, const std::vector<double>& counts, Wor
   test::ScriptedConsole io;
   io.setClock(TimeOfDay{9, 41, 7, 13});
   Console console(io);
+  NumberedPrimeLines lines(console);
+  const SecondsClock clock = [&console] { return console.clockSeconds(); };
   auto state = std::make_unique<LargeSearchState>();
   Outcome outcome;
   for (const double count : counts) {
-    std::string text = start;
     if (pool != nullptr) {
-      largeSearch(console, *state, text, count, *pool);
+      largeSearch(lines, clock, *state, start, count, *pool);
     } else {
-      largeSearch(console, *state, text, count);
+      largeSearch(lines, clock, *state, start, count);
     }
-    outcome.lastText += text + ";";
     outcome.primeCount = state->primeCount;
-    endLargeList(*state);
+    finishLargeList(*state);
   }
   outcome.screen = io.screen();
   outcome.randomState = state->generator.randomState;
@@ -63,7 +64,6 @@ void expectSameAsSequential(const std::string& start, const std::vector<double>&
   const Outcome sequential = listAll(start, counts, nullptr);
   const Outcome parallel = listAll(start, counts, &pool);
   EXPECT_EQ(parallel.screen, sequential.screen) << "start " << start;
-  EXPECT_EQ(parallel.lastText, sequential.lastText) << "start " << start;
   EXPECT_EQ(parallel.randomState, sequential.randomState) << "start " << start;
 }
 
@@ -113,14 +113,47 @@ TEST(ParallelLargeSearch, LongStartsEqualTheSequentialOnes) {
 TEST(ParallelLargeSearch, StopsAfterALineOnceTheConsoleHasEnded) {
   test::ScriptedConsole io;
   Console console(io);
+  NumberedPrimeLines lines(console);
   auto state = std::make_unique<LargeSearchState>();
   WorkerPool pool(3);
   console.endProgram();
-  std::string text = "1000000000001";
-  largeSearch(console, *state, text, 5, pool);
+  largeSearch(
+      lines, [&console] { return console.clockSeconds(); }, *state, "1000000000001", 5, pool);
   EXPECT_EQ(io.screen(), " 1 )  p = 1000000000039 \x8A PRIMO\n");
-  EXPECT_EQ(text, "1000000000039");
   EXPECT_EQ(state->primeCount, 1);
+}
+
+TEST(ParallelLargeSearch, ASinkThatEndsTheListStopsItAtOnce) {
+  // A request of 2k + 1 primes that the sink ends at its k-th prime: exactly k primes, in order,
+  // alone and with workers, no call after the one that said no, and the generator where a list of k
+  // primes leaves it.
+  for (const std::size_t threads : {1u, 2u, 3u, 8u}) {
+    WorkerPool pool(threads);
+    for (const std::string& start : {std::string("1000000000001"), tenToThe(30, "1")}) {
+      for (const double stop : {1.0, 3.0, 12.0}) {
+        test::ScriptedConsole io;
+        io.setClock(TimeOfDay{9, 41, 7, 13});
+        Console console(io);
+        auto state = std::make_unique<LargeSearchState>();
+        test::StoppingSink sink(stop);
+        largeSearch(
+            sink, [&console] { return console.clockSeconds(); }, *state, start, 2 * stop + 1, pool);
+        const std::string trace =
+            start + " stop " + std::to_string(stop) + " threads " + std::to_string(threads);
+        ASSERT_EQ(sink.primes.size(), static_cast<std::size_t>(stop)) << trace;
+        EXPECT_EQ(state->primeCount, stop) << trace;
+        EXPECT_EQ(sink.callsAfterTheEnd, 0) << trace;
+        mpz_class p = mpz_class(start) - 1;
+        for (std::size_t k = 0; k < sink.primes.size(); ++k) {
+          mpz_nextprime(p.get_mpz_t(), p.get_mpz_t());
+          ASSERT_EQ(sink.ordinals[k], static_cast<double>(k + 1)) << trace;
+          ASSERT_EQ(sink.primes[k], p.get_str()) << trace;
+        }
+        EXPECT_EQ(state->generator.randomState, listAll(start, {stop}, nullptr).randomState)
+            << trace;
+      }
+    }
+  }
 }
 
 TEST(ParallelLargeSearch, PrimesAgreeWithGmpAcrossManyStarts) {
@@ -131,6 +164,8 @@ TEST(ParallelLargeSearch, PrimesAgreeWithGmpAcrossManyStarts) {
   auto state = std::make_unique<LargeSearchState>();
   test::ScriptedConsole io;
   Console console(io);
+  NumberedPrimeLines lines(console);
+  const SecondsClock clock = [&console] { return console.clockSeconds(); };
 #if defined(PRIMI_UNDER_SANITIZER)
   const int lists = 8;
 #else
@@ -144,9 +179,8 @@ TEST(ParallelLargeSearch, PrimesAgreeWithGmpAcrossManyStarts) {
     mpz_class start = low + random.get_z_range(9 * low);
     start = start - start % 10 + 3;
     const std::size_t before = io.screen().size();
-    std::string text = start.get_str();
-    largeSearch(console, *state, text, static_cast<double>(count), pool);
-    endLargeList(*state);
+    largeSearch(lines, clock, *state, start.get_str(), static_cast<double>(count), pool);
+    finishLargeList(*state);
     std::string expected;
     mpz_class p = start - 1;
     for (unsigned long k = 1; k <= count; ++k) {
@@ -154,7 +188,6 @@ TEST(ParallelLargeSearch, PrimesAgreeWithGmpAcrossManyStarts) {
       expected += " " + std::to_string(k) + " )  p = " + p.get_str() + " \x8A PRIMO\n";
     }
     ASSERT_EQ(io.screen().substr(before), expected) << "start " << start;
-    EXPECT_EQ(text, p.get_str());
   }
 }
 

@@ -215,10 +215,10 @@ TEST(PrimeTestDifferential, MultipleOfFiveIsComposite) {
     const mpz_class n(text);
     pair.prepare(n, 43200.5f);
     EXPECT_FALSE(pair.program->test.montgomery.ready) << n;
-    EXPECT_EQ(testCandidate(pair.program->test, pair.program->limbs), CandidateVerdict::Composite);
+    EXPECT_EQ(testCandidate(pair.program->test, pair.program->limbs), CandidateVerdict::composite);
     EXPECT_EQ(test::referenceTestCandidate(pair.reference->test, pair.reference->buffers,
                                            pair.reference->limbs),
-              CandidateVerdict::Composite)
+              CandidateVerdict::composite)
         << n;
   }
 }

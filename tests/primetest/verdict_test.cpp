@@ -96,13 +96,13 @@ TEST(Verdict, KnownPrimesAreProbablePrimes) {
     ASSERT_EQ(p.get_str().size(), digits);
     // Witnesses drawn as the search draws them, and for the short ones the small primes too.
     test::prepareCandidate(*s, p, static_cast<float>(digits) * 100.5f);
-    EXPECT_EQ(verdictOf(*s), CandidateVerdict::ProbablePrime) << "N=" << p;
+    EXPECT_EQ(verdictOf(*s), CandidateVerdict::probablePrime) << "N=" << p;
     EXPECT_EQ(state.witnessIndex, WITNESS_COUNT) << "N=" << p;
     if (digits <= 50) {
       // A new set-up pass: the 25th pass leaves its accumulator as it was.
       test::prepareCandidate(*s, p);
       useWitnesses(s->test, smallPrimeWitnesses());
-      EXPECT_EQ(verdictOf(*s), CandidateVerdict::ProbablePrime) << "N=" << p;
+      EXPECT_EQ(verdictOf(*s), CandidateVerdict::probablePrime) << "N=" << p;
     }
   }
 }
@@ -124,7 +124,7 @@ TEST(Verdict, ATrialGivenUpSaysFalseAndTheNextOneIsWhole) {
     s->test.witnessIndex = 0;
     EXPECT_TRUE(witnessPasses(s->test, s->limbs, &giveUp)) << "N=" << p;
     test::prepareCandidate(*s, p);
-    EXPECT_EQ(testCandidate(s->test, s->limbs), CandidateVerdict::ProbablePrime) << "N=" << p;
+    EXPECT_EQ(testCandidate(s->test, s->limbs), CandidateVerdict::probablePrime) << "N=" << p;
   }
 }
 
@@ -138,7 +138,7 @@ TEST(Verdict, WitnessesThatPassAtOnce) {
   for (const mpz_class& n : primes) {
     test::prepareCandidate(*s, n);
     useWitnesses(s->test, {n - 1, n + 1, 2, mpz_class("99999999999989")});
-    EXPECT_EQ(verdictOf(*s), CandidateVerdict::ProbablePrime) << "N=" << n;
+    EXPECT_EQ(verdictOf(*s), CandidateVerdict::probablePrime) << "N=" << n;
   }
 }
 
@@ -149,12 +149,12 @@ TEST(Verdict, MultipleOfTheCandidateAsWitnessSaysNothing) {
   auto s = std::make_unique<test::CandidateState>();
   test::prepareCandidate(*s, n);
   useWitnesses(s->test, {3, 2 * n, 5, 9 * n});
-  EXPECT_EQ(verdictOf(*s), CandidateVerdict::ProbablePrime) << "N=" << n;
+  EXPECT_EQ(verdictOf(*s), CandidateVerdict::probablePrime) << "N=" << n;
   // A composite is still caught by the other witnesses.
   const mpz_class composite = mpz_class("1000003") * mpz_class("1000033");
   test::prepareCandidate(*s, composite);
   useWitnesses(s->test, {composite, 2, 3});
-  EXPECT_EQ(verdictOf(*s), CandidateVerdict::Composite) << "N=" << composite;
+  EXPECT_EQ(verdictOf(*s), CandidateVerdict::composite) << "N=" << composite;
   EXPECT_EQ(s->test.witnessIndex, 2);
 }
 
@@ -166,7 +166,7 @@ void expectComposite(const mpz_class& n, test::CandidateState& s,
   useWitnesses(s.test, witnesses);
   const int failing = firstFailingWitness(n, s.test);
   ASSERT_GT(failing, 0) << "N=" << n;
-  EXPECT_EQ(verdictOf(s), CandidateVerdict::Composite) << "N=" << n;
+  EXPECT_EQ(verdictOf(s), CandidateVerdict::composite) << "N=" << n;
   // The trials stop at the first failing witness: later ones are never loaded.
   EXPECT_EQ(s.test.witnessIndex, failing) << "N=" << n;
 }
@@ -253,7 +253,7 @@ TEST(Verdict, AccumulatorIsClearedBetweenPassingTrials) {
 
   test::prepareCandidate(*s, p);
   useWitnesses(state, {mpz_class("99999999999973"), 7, mpz_class("12345678901234"), 3});
-  EXPECT_EQ(verdictOf(*s), CandidateVerdict::ProbablePrime) << "N=" << p;
+  EXPECT_EQ(verdictOf(*s), CandidateVerdict::probablePrime) << "N=" << p;
 }
 
 TEST(Verdict, AgreesWithGmpOverRandomCandidates) {
@@ -268,7 +268,7 @@ TEST(Verdict, AgreesWithGmpOverRandomCandidates) {
     const bool prime = mpz_probab_prime_p(n.get_mpz_t(), 30) != 0;
     primes += prime;
     const CandidateVerdict verdict = verdictOf(*s);
-    ASSERT_EQ(verdict, prime ? CandidateVerdict::ProbablePrime : CandidateVerdict::Composite)
+    ASSERT_EQ(verdict, prime ? CandidateVerdict::probablePrime : CandidateVerdict::composite)
         << "N=" << n;
   };
   // Short candidates are cheap: many of them, a good share prime.

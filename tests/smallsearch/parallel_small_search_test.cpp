@@ -1,13 +1,16 @@
 // The small search with workers: the same screen and count as the sequential search, for
 // starts across the whole range, counts that end anywhere inside a run, and the line for 2.
+#include <gmpxx.h>
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "console/console.hpp"
+#include "dialogue/prime_lines.hpp"
 #include "smallsearch/small_search.hpp"
 #include "support/scripted_console.hpp"
+#include "support/stopping_sink.hpp"
 #include "workers/worker_pool.hpp"
 
 namespace primi {
@@ -21,12 +24,13 @@ struct Outcome {
 Outcome list(double start, double listedCount, double requestedCount, WorkerPool* pool) {
   test::ScriptedConsole io;
   Console console(io);
+  NumberedPrimeLines lines(console);
   Outcome outcome;
   outcome.listed = listedCount;
   if (pool != nullptr) {
-    smallSearch(console, start, outcome.listed, requestedCount, *pool);
+    smallSearch(lines, start, outcome.listed, requestedCount, *pool);
   } else {
-    smallSearch(console, start, outcome.listed, requestedCount);
+    smallSearch(lines, start, outcome.listed, requestedCount);
   }
   outcome.screen = io.screen();
   return outcome;
@@ -76,12 +80,39 @@ TEST(ParallelSmallSearch, TheLineForTwoCanBeTheWholeList) {
 TEST(ParallelSmallSearch, StopsAfterALineOnceTheConsoleHasEnded) {
   test::ScriptedConsole io;
   Console console(io);
+  NumberedPrimeLines lines(console);
   WorkerPool pool(3);
   console.endProgram();
   double listed = 0;
-  smallSearch(console, 101, listed, 1000, pool);
+  smallSearch(lines, 101, listed, 1000, pool);
   EXPECT_EQ(io.screen(), " 1 )   101  \x8a PRIMO\n");
   EXPECT_EQ(listed, 1);
+}
+
+TEST(ParallelSmallSearch, ASinkThatEndsTheListStopsItAtOnce) {
+  // A request of 2k + 1 primes that the sink ends at its k-th prime: exactly k primes, in order,
+  // alone and with workers, and no call after the one that said no.
+  for (const std::size_t threads : {1u, 2u, 3u, 8u}) {
+    WorkerPool pool(threads);
+    for (const double start : {3.0, 1000001.0, 100000000001.0}) {
+      for (const double stop : {1.0, 2.0, 65.0, 300.0}) {
+        test::StoppingSink sink(stop);
+        double listed = 0;
+        smallSearch(sink, start, listed, 2 * stop + 1, pool);
+        const std::string trace = "start " + std::to_string(start) + " stop " +
+                                  std::to_string(stop) + " threads " + std::to_string(threads);
+        ASSERT_EQ(sink.primes.size(), static_cast<std::size_t>(stop)) << trace;
+        EXPECT_EQ(listed, stop) << trace;
+        EXPECT_EQ(sink.callsAfterTheEnd, 0) << trace;
+        mpz_class p(static_cast<unsigned long>(start) - 1);
+        for (std::size_t k = 0; k < sink.primes.size(); ++k) {
+          mpz_nextprime(p.get_mpz_t(), p.get_mpz_t());
+          ASSERT_EQ(sink.ordinals[k], static_cast<double>(k + 1)) << trace;
+          ASSERT_EQ(sink.primes[k], p.get_str()) << trace;
+        }
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "console/console.hpp"
+#include "dialogue/prime_lines.hpp"
 #include "smallsearch/small_search.hpp"
 #include "support/reference_kernels.hpp"
 #include "support/scripted_console.hpp"
@@ -39,10 +40,11 @@ Listing list(Search search, double start, double listedCount, double requestedCo
 void expectSameListing(double start, double listedCount, double requestedCount,
                        const SmallPrimeTable* divisors = nullptr) {
   const auto search = [divisors](Console& console, double value, double& listed, double requested) {
+    NumberedPrimeLines lines(console);
     if (divisors == nullptr) {
-      smallSearch(console, value, listed, requested);
+      smallSearch(lines, value, listed, requested);
     } else {
-      smallSearch(console, *divisors, value, listed, requested);
+      smallSearch(lines, *divisors, value, listed, requested);
     }
   };
   const Listing fast = list(search, start, listedCount, requestedCount);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "console/console.hpp"
+#include "dialogue/prime_lines.hpp"
 #include "smallsearch/small_search.hpp"
 #include "support/scripted_console.hpp"
 
@@ -37,8 +38,9 @@ std::vector<std::uint64_t> listedPrimes(const std::string& screen, double firstO
 std::vector<std::uint64_t> search(double start, double listedCount, double requestedCount) {
   test::ScriptedConsole io;
   Console console(io);
+  NumberedPrimeLines lines(console);
   double listed = listedCount;
-  smallSearch(console, start, listed, requestedCount);
+  smallSearch(lines, start, listed, requestedCount);
   EXPECT_EQ(listed, requestedCount) << "start=" << start;
   EXPECT_EQ(console.lineFill(), 0);
   return listedPrimes(io.screen(), listedCount + 1);
@@ -47,8 +49,9 @@ std::vector<std::uint64_t> search(double start, double listedCount, double reque
 TEST(SmallSearch, PrimeLineLayout) {
   test::ScriptedConsole io;
   Console console(io);
+  NumberedPrimeLines lines(console);
   double listed = 0;
-  smallSearch(console, 101, listed, 3);
+  smallSearch(lines, 101, listed, 3);
   EXPECT_EQ(io.screen(),
             " 1 )   101  \x8a PRIMO\n 2 )   103  \x8a PRIMO\n 3 )   107  \x8a PRIMO\n");
   EXPECT_EQ(listed, 3);
@@ -83,8 +86,9 @@ TEST(SmallSearch, EdgeCasesOfTheStart) {
 TEST(SmallSearch, LineForTwoAloneIsTheWholeList) {
   test::ScriptedConsole io;
   Console console(io);
+  NumberedPrimeLines lines(console);
   double listed = 1;
-  smallSearch(console, 3, listed, 1);
+  smallSearch(lines, 3, listed, 1);
   EXPECT_EQ(io.screen(), "");
   EXPECT_EQ(listed, 1);
 }
@@ -94,8 +98,9 @@ TEST(SmallSearch, StopsAfterTheLineWhereTheOutputWentAway) {
   test::ScriptedConsole io;
   io.failOutputAfter(3, {IoFault::Kind::OutputClosed, EPIPE});
   Console console(io);
+  NumberedPrimeLines lines(console);
   double listed = 0;
-  smallSearch(console, 101, listed, 1e15);
+  smallSearch(lines, 101, listed, 1e15);
   EXPECT_EQ(listed, 3);
   EXPECT_EQ(io.screen(),
             " 1 )   101  \x8a PRIMO\n 2 )   103  \x8a PRIMO\n 3 )   107  \x8a PRIMO\n");
@@ -105,8 +110,9 @@ TEST(SmallSearch, StopsAfterTheLineWhereTheOutputWentAway) {
 TEST(SmallSearch, TenthLineKeepsTheNumberFormat) {
   test::ScriptedConsole io;
   Console console(io);
+  NumberedPrimeLines lines(console);
   double listed = 0;
-  smallSearch(console, 3, listed, 10);
+  smallSearch(lines, 3, listed, 10);
   EXPECT_NE(io.screen().find("\n 10 )   31  \x8a PRIMO\n"), std::string::npos) << io.screen();
 }
 

@@ -23,7 +23,7 @@ void referenceLargeSearch(Console& console, LargeSearchState& state, std::string
   while (true) {
     setUpCandidate(state.limbs, state.buffers, state.test, state.generator, candidateText,
                    console.clockSeconds());
-    if (testCandidate(state.test, state.limbs) == CandidateVerdict::ProbablePrime) {
+    if (testCandidate(state.test, state.limbs) == CandidateVerdict::probablePrime) {
       state.primeCount += 1;
       console.printNumber(state.primeCount, PrintEnd::Stay);
       console.printText(FRAME, PrintEnd::Stay);

@@ -113,8 +113,8 @@ CandidateVerdict referenceTestCandidate(PrimeTestState& test, LimbBuffers& buffe
                                         const CandidateLimbs& limbs) {
   test.witnessIndex = 0;
   while (true) {
-    if (!referenceWitnessPasses(test, buffers, limbs)) return CandidateVerdict::Composite;
-    if (test.witnessIndex == WITNESS_COUNT) return CandidateVerdict::ProbablePrime;
+    if (!referenceWitnessPasses(test, buffers, limbs)) return CandidateVerdict::composite;
+    if (test.witnessIndex == WITNESS_COUNT) return CandidateVerdict::probablePrime;
     clearAccumulator(test.accumulator, limbs.candidate);
   }
 }
