@@ -15,6 +15,7 @@
 #include "limbs/candidate_limbs.hpp"
 #include "limits.hpp"
 #include "primetest/prime_test_set_up.hpp"
+#include "workers/ordered_pipeline.hpp"
 
 namespace primi {
 
@@ -42,13 +43,11 @@ bool witnessAlonePasses(PrimeTestState& test, const CandidateLimbs& limbs, int i
 }  // namespace
 
 void CandidateRing::prepareFor(WorkerPool& pool) {
-  const std::size_t workers = pool.workerCount();
-  PRIMI_ASSERT(workers > 0);
   pool_ = &pool;
   if (judgeCount_ == pool.judgeCount()) return;
-  // The main thread judges too, as judge `workers`.
+  // The main thread judges too, as the last judge.
   judgeCount_ = pool.judgeCount();
-  slotCount_ = workers * RING_SLOTS_PER_WORKER;
+  slotCount_ = orderedSlotCount(pool, RING_SLOTS_PER_WORKER);
   slots_ = std::make_unique<PreparedCandidate[]>(slotCount_);
   // One more digit than the longest start: stepping may carry into a new top digit.
   for (std::size_t i = 0; i < slotCount_; ++i) slots_[i].text.reserve(MAX_START_DIGITS + 1);
@@ -103,9 +102,11 @@ void CandidateRing::judge(std::size_t worker, std::size_t slot, const std::atomi
   if (!witnessAlonePasses(own.test, own.limbs, 1, abandon)) return;
   prepared.failed.store(false);
   prepared.nextWitness.store(2);
+  // Counted before it is published: a helper that finds it open may close it at once.
+  pool_->shareOpened();
+  if (publishPause) publishPause();
   openSlots_[worker].store(slot);
   prepared.openSerial.store(prepared.serial);
-  pool_->shareOpened();
   tryShared(own, prepared, abandon);
   // Abandoned: nobody claims any more; otherwise every witness is taken already.
   closeShares(prepared, 2 * WITNESS_COUNT);

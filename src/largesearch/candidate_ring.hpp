@@ -63,6 +63,9 @@ class CandidateRing final : public RingWork {
   PreparedCandidate& prepareSlot(std::size_t index);
   const PreparedCandidate& slot(std::size_t index) const { return slots_[index]; }
 
+  // Tests only: run by a judge between counting a share and publishing it, to widen the gap.
+  void (*publishPause)() = nullptr;
+
   void judge(std::size_t worker, std::size_t slot, const std::atomic<bool>& abandon) override;
   bool help(std::size_t worker, const std::atomic<bool>& abandon) override;
 

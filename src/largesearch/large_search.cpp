@@ -115,6 +115,7 @@ void largeSearch(PrimeSink& sink, const SecondsClock& clockSeconds, LargeSearchS
     // main thread waits only when the ring is full.
     if (next < offered && workers.isJudged(next)) {
       const PreparedCandidate& judged = ring.slot(next % slots);
+      workers.takeBack(next);
       ++next;
       if (judged.verdict != CandidateVerdict::probablePrime) continue;
       state.primeCount += 1;

@@ -189,6 +189,7 @@ void smallSearch(PrimeSink& sink, const SmallPrimeTable& table, double candidate
     // topped up by one run, and this thread waits only when the ring is full.
     if (next < offered && workers.isJudged(next)) {
       const CandidateRun& judged = ring.run(next % slots);
+      workers.takeBack(next);
       ++next;
       for (int k = 0; k < judged.length; ++k) {
         if ((judged.primes >> k & 1) == 0) continue;

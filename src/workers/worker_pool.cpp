@@ -10,6 +10,8 @@
 #include <pthread.h>
 
 #include <csignal>
+#include <new>
+#include <system_error>
 
 #include "checks.hpp"
 #include "workers/thread_placement.hpp"
@@ -20,8 +22,7 @@ namespace {
 
 // Rounds of yielding before a thread goes to sleep, a millisecond or two: when items are short,
 // the next one is usually there within microseconds, and every sleeper costs the main thread a
-// wake-up call per item it offers. With 200 rounds, 100,000 primes from 10^11 on 15 workers
-// took 0.30 s, with 2000 0.13 s (8 workers: 0.20 s either way).
+// wake-up call per item it offers (BENCHMARKS.md has the rounds tried).
 constexpr int SPIN_ROUNDS = 2000;
 
 template <typename Ready>
@@ -50,7 +51,7 @@ void leaveSignalsToTheMainThread() {
 }  // namespace
 
 WorkerPool::WorkerPool(std::size_t threadCount)
-    : workerCount_(threadCount > 1 ? threadCount - 1 : 0) {}
+    : workerCount_(threadCount > 1 ? threadCount - 1 : 0), startable_(workerCount_) {}
 
 WorkerPool::~WorkerPool() {
   abandon_.store(true);
@@ -59,7 +60,7 @@ WorkerPool::~WorkerPool() {
 }
 
 void WorkerPool::beginList(RingWork& work, std::size_t slotCount) {
-  PRIMI_ASSERT(workerCount_ > 0 && slotCount > 0);
+  PRIMI_ASSERT(slotCount > 0);
   PRIMI_ASSERT(work_.load() == nullptr && claimed_.load() == offered_.load());
   if (judgedSlots_ < slotCount) {
     // No worker holds an item between lists, so none can be reading the old table.
@@ -68,26 +69,35 @@ void WorkerPool::beginList(RingWork& work, std::size_t slotCount) {
   }
   for (std::size_t slot = 0; slot < judgedSlots_; ++slot) judgedItem_[slot].store(0);
   firstItem_ = offered_.load();
+  takenBack_ = 0;
   slotCount_.store(slotCount);
   abandon_.store(false);
   work_.store(&work);
-  if (threads_.empty()) {
-    threads_.reserve(workerCount_);
-    addWorker();
-  }
 }
 
 bool WorkerPool::addWorker() {
-  if (threads_.size() >= workerCount_) return false;
+  if (threads_.size() >= startable_) return false;
   const std::size_t worker = threads_.size();
-  threads_.push_back(startThreadAway([this, worker](std::stop_token stop) {
-    leaveSignalsToTheMainThread();
-    run(stop, worker);
-  }));
+  // A thread the system refuses (a process limit, no memory for its stack) is not asked for
+  // again: the list goes on with the threads that run, the main thread alone if none does.
+  try {
+    threads_.reserve(workerCount_);
+    threads_.push_back(startThreadAway([this, worker](std::stop_token stop) {
+      leaveSignalsToTheMainThread();
+      run(stop, worker);
+    }));
+  } catch (const std::system_error&) {
+    startable_ = threads_.size();
+    return false;
+  } catch (const std::bad_alloc&) {
+    startable_ = threads_.size();
+    return false;
+  }
   return true;
 }
 
 std::uint64_t WorkerPool::offer() {
+  PRIMI_ASSERT(offered_.load() - firstItem_ < takenBack_ + slotCount_.load());
   const std::uint64_t item = offered_.fetch_add(1);
   if (idle_.load() > 0) {
     { std::lock_guard guard(lock_); }
@@ -126,6 +136,11 @@ void WorkerPool::waitJudged(std::uint64_t item) {
   waitedItem_.store(UINT64_MAX);
 }
 
+void WorkerPool::takeBack(std::uint64_t item) {
+  PRIMI_ASSERT(item == takenBack_ && isJudged(item));
+  takenBack_ = item + 1;
+}
+
 void WorkerPool::endList() {
   abandon_.store(true);
   // What nobody has taken yet is never taken: claimed_ catches up with offered_.
@@ -149,8 +164,8 @@ void WorkerPool::shareOpened() {
 }
 
 void WorkerPool::shareClosed() {
-  PRIMI_ASSERT(shared_.load() > 0);
-  shared_.fetch_sub(1);
+  [[maybe_unused]] const std::size_t before = shared_.fetch_sub(1);
+  PRIMI_ASSERT(before > 0);
 }
 
 std::optional<std::uint64_t> WorkerPool::claim() {

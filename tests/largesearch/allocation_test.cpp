@@ -10,13 +10,14 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "console/console.hpp"
 #include "largesearch/large_search.hpp"
 #include "smallprimes/small_primes.hpp"
 #include "support/scripted_console.hpp"
+#include "workers/parallel_for.hpp"
 #include "workers/prime_sink.hpp"
-#include "workers/worker_pool.hpp"
 
 namespace {
 std::atomic<long> allocations{0};
@@ -123,13 +124,13 @@ TEST(LargeSearchAllocation, NoneForTheCandidatesOfAPrimeGapWithWorkers) {
   };
   // Every thread started beforehand: a search starts them only as it needs them, so how many
   // a short list starts depends on the timing.
-  struct NoWork : RingWork {
-    void judge(std::size_t, std::size_t, const std::atomic<bool>&) override {}
-  } noWork;
-  pool.beginList(noWork, 1);
-  while (pool.addWorker()) {
-  }
-  pool.endList();
+  // One item per judge, none done before all are under way: every worker has to start.
+  std::atomic<std::size_t> arrived{0};
+  parallelFor(pool, pool.judgeCount(), [&](std::size_t, std::size_t) {
+    arrived.fetch_add(1);
+    while (arrived.load() < pool.judgeCount()) std::this_thread::yield();
+  });
+  ASSERT_EQ(pool.runningCount(), pool.workerCount());
   // A judge (a worker, or the main thread while it waits) makes its own tables at its first
   // candidate, which in a short list depends on the timing as well: all of them made beforehand
   // here. The first list allocates the ring; then

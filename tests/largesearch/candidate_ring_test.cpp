@@ -5,8 +5,11 @@
 
 #include <gmpxx.h>
 
+#include <chrono>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "largesearch/candidate_ring.hpp"
@@ -14,7 +17,7 @@
 #include "limits.hpp"
 #include "primetest/prime_test_set_up.hpp"
 #include "primetest/verdict.hpp"
-#include "workers/worker_pool.hpp"
+#include "workers/ordered_pipeline.hpp"
 
 namespace primi {
 namespace {
@@ -73,61 +76,108 @@ std::vector<Case> cases() {
   };
 }
 
+// The ring in an ordered list: prepare fills the next slot from `fill`, takeBack checks the verdict
+// and ends the list after `items`.
+template <typename Fill, typename Check>
+struct RingList final : OrderedWork {
+  CandidateRing& ring;
+  Fill fill;
+  Check check;
+  std::uint64_t items;
+  std::uint64_t prepared = 0;
+  std::uint64_t taken = 0;
+  RingList(CandidateRing& r, Fill f, Check c, std::uint64_t n)
+      : ring(r), fill(f), check(c), items(n) {}
+  bool prepare(std::size_t slot, OrderedList&) override {
+    if (prepared == items) return false;
+    fill(ring.prepareSlot(slot), prepared++);
+    return true;
+  }
+  void judge(std::size_t judge, std::size_t slot, const std::atomic<bool>& abandon) override {
+    ring.judge(judge, slot, abandon);
+  }
+  bool help(std::size_t judge, const std::atomic<bool>& abandon) override {
+    return ring.help(judge, abandon);
+  }
+  bool takeBack(std::size_t slot) override { return check(ring.slot(slot), taken++); }
+};
+
+template <typename Fill, typename Check>
+void runRing(WorkerPool& pool, CandidateRing& ring, std::uint64_t items, Fill fill, Check check) {
+  ring.prepareFor(pool);
+  RingList<Fill, Check> list(ring, fill, check, items);
+  runOrdered(pool, list, RING_SLOTS_PER_WORKER);
+}
+
+// The cases one after the other, round after round, checked in order.
+void runTable(WorkerPool& pool, CandidateRing& ring, const std::vector<Case>& table, int rounds,
+              const std::string& where) {
+  runRing(
+      pool, ring, rounds * table.size(),
+      [&](PreparedCandidate& prepared, std::uint64_t item) {
+        const Case& c = table[item % table.size()];
+        prepared.text = c.text;
+        for (int i = 0; i < WITNESS_COUNT; ++i) prepared.witnesses[i + 1] = c.witnesses[i];
+      },
+      [&](const PreparedCandidate& judged, std::uint64_t item) {
+        const Case& c = table[item % table.size()];
+        EXPECT_EQ(judged.verdict, c.expected) << c.why << ", " << where << ", item " << item;
+        return true;
+      });
+}
+
 TEST(CandidateRing, SharedWitnessesGiveTheVerdictOfTheTrialsInOrder) {
   const std::vector<Case> table = cases();
   for (const Case& c : table) {
     ASSERT_EQ(inOrder(c), c.expected) << c.text << ": " << c.why;
   }
   // Many copies of the table in flight at once, so that helpers meet every kind of end.
-  constexpr int ROUNDS = 40;
-  for (const std::size_t threads : {2u, 3u, 8u}) {
+  for (const std::size_t threads : {1u, 2u, 3u, 8u}) {
     WorkerPool pool(threads);
     auto ring = std::make_unique<CandidateRing>();
-    ring->prepareFor(pool);
-    const std::size_t slots = ring->slotCount();
-    pool.beginList(*ring, slots);
-    const std::uint64_t items = ROUNDS * table.size();
-    std::uint64_t offered = 0;
-    for (std::uint64_t next = 0; next < items; ++next) {
-      for (; offered < items && offered < next + slots; ++offered) {
-        PreparedCandidate& prepared = ring->prepareSlot(offered % slots);
-        const Case& c = table[offered % table.size()];
-        prepared.text = c.text;
-        for (int i = 0; i < WITNESS_COUNT; ++i) prepared.witnesses[i + 1] = c.witnesses[i];
-        pool.offer();
-      }
-      pool.waitJudged(next);
-      const Case& c = table[next % table.size()];
-      ASSERT_EQ(ring->slot(next % slots).verdict, c.expected)
-          << c.why << ", threads " << threads << ", item " << next;
-    }
-    pool.endList();
+    runTable(pool, *ring, table, 40, std::to_string(threads) + " threads");
   }
 }
 
-TEST(CandidateRing, AnAbandonedListLeavesNoHelperBehind) {
+TEST(CandidateRing, AShareIsCountedBeforeAnyHelperCanCloseIt) {
+  // A pause between counting a share and publishing it, while other shares open and close: a
+  // helper that could see a share before it is counted would take all its witnesses during the
+  // pause and close it, maybe once no other share is counted, and the pool's count of open
+  // shares (checked in checked builds) would fall below zero. The candidates pass all their
+  // witnesses quickly, so that shares open and close all the time.
+  const std::vector<Case> table = cases();
+  const std::vector<Case> quick = {table.front()};
+  ASSERT_EQ(quick.front().expected, CandidateVerdict::probablePrime);
+  for (const std::size_t threads : {3u, 8u, 16u}) {
+    WorkerPool pool(threads);
+    auto ring = std::make_unique<CandidateRing>();
+    ring->publishPause = [] { std::this_thread::sleep_for(std::chrono::microseconds(200)); };
+    runTable(pool, *ring, quick, 400, "paused, " + std::to_string(threads) + " threads");
+    ring->publishPause = nullptr;
+    runTable(pool, *ring, table, 5, "unpaused, " + std::to_string(threads) + " threads");
+  }
+}
+
+TEST(CandidateRing, AnEndedListLeavesNoHelperBehind) {
   // Lists ended while primes of 250 digits share their witnesses; the next list on the same
   // ring and pool still judges right.
   mpz_class prime;
   mpz_class start("1" + std::string(249, '0'));
   mpz_nextprime(prime.get_mpz_t(), start.get_mpz_t());
+  const std::string text = prime.get_str();
   WorkerPool pool(4);
   auto ring = std::make_unique<CandidateRing>();
-  ring->prepareFor(pool);
-  const std::size_t slots = ring->slotCount();
   for (int list = 0; list < 3; ++list) {
-    pool.beginList(*ring, slots);
-    for (std::size_t i = 0; i < slots; ++i) {
-      PreparedCandidate& prepared = ring->prepareSlot(i);
-      prepared.text = prime.get_str();
-      for (int w = 1; w <= WITNESS_COUNT; ++w) prepared.witnesses[w] = 2 + w;
-      pool.offer();
-    }
-    if (list == 2) {
-      pool.waitJudged(0);
-      EXPECT_EQ(ring->slot(0).verdict, CandidateVerdict::probablePrime);
-    }
-    pool.endList();
+    runRing(
+        pool, *ring, 1000,
+        [&](PreparedCandidate& prepared, std::uint64_t) {
+          prepared.text = text;
+          for (int w = 1; w <= WITNESS_COUNT; ++w) prepared.witnesses[w] = 2 + w;
+        },
+        [&](const PreparedCandidate& judged, std::uint64_t) {
+          EXPECT_EQ(judged.verdict, CandidateVerdict::probablePrime);
+          return false;
+        });
   }
 }
 

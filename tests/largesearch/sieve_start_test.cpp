@@ -24,7 +24,7 @@ TEST(SieveStartOnWorkers, SameSieveAsOneThread) {
   mpz_class big;
   mpz_ui_pow_ui(big.get_mpz_t(), 10, 249);
   starts.push_back(mpz_class(big + 7).get_str());
-  for (const std::size_t threads : {2u, 5u}) {
+  for (const std::size_t threads : {1u, 2u, 5u}) {
     WorkerPool pool(threads);
     // One sieve for every start, as the search keeps it: nothing of an earlier list may stay.
     auto shared = std::make_unique<SmallFactorSieve>();
