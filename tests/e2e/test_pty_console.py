@@ -273,6 +273,27 @@ class ShellSession(Session):
 
 
 class Base(unittest.TestCase):
+    def make_locale(self, source, charmap):
+        """A folder for LOCPATH holding the locale SOURCE.CHARMAP, made by localedef; the test
+        is skipped unless the C library then reports that character set for it (localedef
+        leaves an empty folder behind when the locale sources or the charmap are missing)."""
+        locales = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, locales)
+        name = f"{source}.{charmap}"
+        try:
+            made = subprocess.run(["localedef", "-i", source, "-f", charmap,
+                                   os.path.join(locales, name)],
+                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            # Status 1 is warnings only: the locale is made.
+            made_ok = made.returncode in (0, 1)
+            reported = subprocess.run(["locale", "charmap"], capture_output=True, text=True,
+                                      env=dict(os.environ, LOCPATH=locales, LC_ALL=name))
+        except OSError:
+            self.skipTest("no localedef or locale here (Debian: the locales package)")
+        if not made_ok or reported.stdout.strip() != charmap:
+            self.skipTest(f"no {name} locale can be made here (Debian: the locales package)")
+        return locales
+
     def start(self, session):
         self.addCleanup(session.close)
         return session
@@ -375,13 +396,7 @@ class Editing(Base):
         self.assertEqual(s.wait_exit(), 0)
 
     def test_cp850_locale_passes_bytes_unchanged(self):
-        locales = tempfile.mkdtemp()
-        self.addCleanup(shutil.rmtree, locales)
-        made = subprocess.run(["localedef", "-i", "it_IT", "-f", "IBM850",
-                               os.path.join(locales, "it_IT.IBM850")],
-                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        if made.returncode not in (0, 1) or not os.listdir(locales):
-            self.skipTest("no CP850 locale can be made here")
+        locales = self.make_locale("it_IT", "IBM850")
         s = self.start(Session([BINARY], "cp850", LOCPATH=locales, LC_ALL="it_IT.IBM850"))
         s.expect(N_PROMPT.encode())
         s.send(b"\x8a\r")  # an e grave typed in CP850 is echoed as the same byte
