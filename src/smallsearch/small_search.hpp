@@ -1,4 +1,4 @@
-// Trial-division search for starting texts of up to 12 characters.
+// The small search, for starting texts of up to 12 characters: a segmented sieve.
 #pragma once
 
 #include "smallprimes/small_primes.hpp"
@@ -7,11 +7,11 @@
 
 namespace primi {
 
-// Lists primes from the odd candidateValue (at least 3) by trial division in doubles, numbering
-// them after listedCount, and hands each to `sink` until listedCount equals requestedCount (a
-// whole number of at least 1) or the sink ends the list. The divisors are the odd primes up to
-// each candidate's square root: those of `table`, and past its bound primes sieved on for this
-// list.
+// Lists the primes from the odd candidateValue (at least 3) on, numbering them after
+// listedCount, and hands each to `sink` until listedCount equals requestedCount (a whole number
+// of at least 1) or the sink ends the list: exactly the primes that trial division of every odd
+// number by the primes up to its square root finds. The sieving primes are those of `table`,
+// and past the square of its bound primes sieved on for this list.
 void smallSearch(PrimeSink& sink, const SmallPrimeTable& table, double candidateValue,
                  double& listedCount, double requestedCount);
 
@@ -19,8 +19,7 @@ void smallSearch(PrimeSink& sink, const SmallPrimeTable& table, double candidate
 void smallSearch(PrimeSink& sink, double candidateValue, double& listedCount,
                  double requestedCount);
 
-// The same lists with runs of candidates judged by the pool's workers, the primes handed over
-// in order. Without workers these are the calls above.
+// The same lists on the pool; the primes are handed over in order, from this thread.
 void smallSearch(PrimeSink& sink, const SmallPrimeTable& table, double candidateValue,
                  double& listedCount, double requestedCount, WorkerPool& workers);
 void smallSearch(PrimeSink& sink, double candidateValue, double& listedCount, double requestedCount,
