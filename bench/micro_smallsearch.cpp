@@ -1,4 +1,4 @@
-// Microbenchmark of the trial-division search: 100 primes from 10^11, printed to a console
+// Microbenchmark of the small search: 100 primes from 10^11, printed to a console
 // whose backend drops the output. The primes of one run are checked against GMP before timing.
 #include <benchmark/benchmark.h>
 
@@ -59,6 +59,7 @@ void smallSearchFrom1e11(benchmark::State& state) {
     primi::NumberedPrimeLines lines(console);
     double listedCount = 0;
     primi::smallSearch(lines, FIRST_CANDIDATE, listedCount, PRIME_COUNT);
+    lines.flush();
     if (listedCount != PRIME_COUNT || !listsFirstPrimes(io.head, FIRST_CANDIDATE, PRIME_COUNT)) {
       state.SkipWithError("the search did not list the first 100 primes from 10^11");
       return;
@@ -71,6 +72,7 @@ void smallSearchFrom1e11(benchmark::State& state) {
     primi::NumberedPrimeLines lines(console);
     double listedCount = 0;
     primi::smallSearch(lines, FIRST_CANDIDATE, listedCount, PRIME_COUNT);
+    lines.flush();
     benchmark::DoNotOptimize(listedCount);
   }
 }

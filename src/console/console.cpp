@@ -2,6 +2,7 @@
 // clearing and the clock.
 #include "console/console.hpp"
 
+#include "checks.hpp"
 #include "console/answer_reader.hpp"
 #include "console/clock_seconds.hpp"
 #include "limits.hpp"
@@ -49,6 +50,19 @@ void Console::printBareLine(std::string_view text) {
   out += '\n';
   io_.write(out);
   lineFill_ = 0;
+}
+
+void Console::printWholeLines(std::string_view lines) {
+  PRIMI_ASSERT(lineFill_ == 0 && (lines.empty() || lines.back() == '\n'));
+#if defined(PRIMI_CHECKS)
+  std::size_t lineStart = 0;
+  for (std::size_t at = lines.find('\n'); at != std::string_view::npos;
+       at = lines.find('\n', lineStart)) {
+    PRIMI_ASSERT(at - lineStart <= static_cast<std::size_t>(CONSOLE_WIDTH));
+    lineStart = at + 1;
+  }
+#endif
+  if (!lines.empty()) io_.write(lines);
 }
 
 void Console::printNumber(double value, PrintEnd end) {

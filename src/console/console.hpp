@@ -29,6 +29,11 @@ class Console {
   // Writes the text and a line end as they are: no fit rule and no wrap (ListForm::Bare).
   void printBareLine(std::string_view text);
 
+  // Writes whole lines from the start of a line, each of at most CONSOLE_WIDTH characters and
+  // ended by a line end: what printText would write for them, since there the fit rule and the
+  // wrap change nothing. One write for many lines.
+  void printWholeLines(std::string_view lines);
+
   void clearScreen();
   // Writes the text by the fit rule, then what `end` asks for.
   void printText(std::string_view text, PrintEnd end);

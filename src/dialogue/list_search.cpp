@@ -52,6 +52,7 @@ void listFromStart(Console& console, PrimeLines& lines, DialogueState& dialogue,
     dialogue.startTime = listStart;
     smallSearch(lines, dialogue.candidateValue, dialogue.listedCount, dialogue.requestedCount,
                 workers);
+    lines.flush();
     return;
   }
   dialogue.startTime = console.clockSeconds();

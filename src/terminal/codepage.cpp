@@ -4,6 +4,7 @@
 #include <langinfo.h>
 
 #include <clocale>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -66,14 +67,28 @@ void appendFromCp850(std::string_view text, Charset charset, std::string& out) {
     out.append(text);
     return;
   }
-  for (char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x80) {
-      out.push_back(c);
-    } else {
-      appendUtf8(UPPER_HALF[byte - 0x80], out);
+  // Runs of ASCII, most of the text, are copied whole, eight bytes looked at together.
+  constexpr std::uint64_t HIGH_BITS = 0x8080808080808080;
+  std::size_t copied = 0;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::uint64_t eight = 0;
+    if (text.size() - at >= sizeof eight) {
+      std::memcpy(&eight, text.data() + at, sizeof eight);
+      if ((eight & HIGH_BITS) == 0) {
+        at += sizeof eight;
+        continue;
+      }
     }
+    const auto byte = static_cast<unsigned char>(text[at]);
+    if (byte >= 0x80) {
+      out.append(text.substr(copied, at - copied));
+      appendUtf8(UPPER_HALF[byte - 0x80], out);
+      copied = at + 1;
+    }
+    ++at;
   }
+  out.append(text.substr(copied));
 }
 
 char cp850FromCodePoint(char32_t codePoint) {

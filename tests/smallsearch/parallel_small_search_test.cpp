@@ -32,6 +32,7 @@ Outcome list(double start, double listedCount, double requestedCount, WorkerPool
   } else {
     smallSearch(lines, start, outcome.listed, requestedCount);
   }
+  lines.flush();
   outcome.screen = io.screen();
   return outcome;
 }
@@ -85,6 +86,7 @@ TEST(ParallelSmallSearch, StopsAfterALineOnceTheConsoleHasEnded) {
   console.endProgram();
   double listed = 0;
   smallSearch(lines, 101, listed, 1000, pool);
+  lines.flush();
   EXPECT_EQ(io.screen(), " 1 )   101  \x8a PRIMO\n");
   EXPECT_EQ(listed, 1);
 }

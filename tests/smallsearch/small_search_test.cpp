@@ -41,6 +41,7 @@ std::vector<std::uint64_t> search(double start, double listedCount, double reque
   NumberedPrimeLines lines(console);
   double listed = listedCount;
   smallSearch(lines, start, listed, requestedCount);
+  lines.flush();
   EXPECT_EQ(listed, requestedCount) << "start=" << start;
   EXPECT_EQ(console.lineFill(), 0);
   return listedPrimes(io.screen(), listedCount + 1);
@@ -52,6 +53,7 @@ TEST(SmallSearch, PrimeLineLayout) {
   NumberedPrimeLines lines(console);
   double listed = 0;
   smallSearch(lines, 101, listed, 3);
+  lines.flush();
   EXPECT_EQ(io.screen(),
             " 1 )   101  \x8a PRIMO\n 2 )   103  \x8a PRIMO\n 3 )   107  \x8a PRIMO\n");
   EXPECT_EQ(listed, 3);
@@ -89,19 +91,24 @@ TEST(SmallSearch, LineForTwoAloneIsTheWholeList) {
   NumberedPrimeLines lines(console);
   double listed = 1;
   smallSearch(lines, 3, listed, 1);
+  lines.flush();
   EXPECT_EQ(io.screen(), "");
   EXPECT_EQ(listed, 1);
 }
 
-TEST(SmallSearch, StopsAfterTheLineWhereTheOutputWentAway) {
-  // An endless request into a pipe whose reader leaves after three lines: the list ends there.
+TEST(SmallSearch, StopsSoonAfterTheOutputWentAway) {
+  // An endless request into a pipe whose reader leaves after three lines: the lines go out in
+  // blocks, and the list ends with the first line taken after the block that found the output
+  // gone.
   test::ScriptedConsole io;
   io.failOutputAfter(3, {IoFault::Kind::OutputClosed, EPIPE});
   Console console(io);
   NumberedPrimeLines lines(console);
   double listed = 0;
   smallSearch(lines, 101, listed, 1e15);
-  EXPECT_EQ(listed, 3);
+  EXPECT_GT(listed, 3);
+  // A line of the list takes at least 20 bytes of a block.
+  EXPECT_LE(listed, static_cast<double>(PRIME_LINE_BLOCK_BYTES / 20 + 1));
   EXPECT_EQ(io.screen(),
             " 1 )   101  \x8a PRIMO\n 2 )   103  \x8a PRIMO\n 3 )   107  \x8a PRIMO\n");
   EXPECT_TRUE(console.ended());
@@ -113,6 +120,7 @@ TEST(SmallSearch, TenthLineKeepsTheNumberFormat) {
   NumberedPrimeLines lines(console);
   double listed = 0;
   smallSearch(lines, 3, listed, 10);
+  lines.flush();
   EXPECT_NE(io.screen().find("\n 10 )   31  \x8a PRIMO\n"), std::string::npos) << io.screen();
 }
 
