@@ -1,11 +1,16 @@
-// Code page 850 <-> UTF-8 conversion and the locale's charset.
+// Code page 850 <-> the outside charset, and the locale's charset.
 #include "terminal/codepage.hpp"
 
+#include <iconv.h>
 #include <langinfo.h>
+#include <strings.h>
 
 #include <clocale>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <initializer_list>
+#include <optional>
 #include <string>
 
 namespace primi {
@@ -44,26 +49,95 @@ void appendUtf8(char32_t cp, std::string& out) {
   }
 }
 
+// Converts `in` by `cd`, all of it; nullopt when the set has no such character or the input is
+// not whole.
+std::optional<std::string> convert(iconv_t cd, std::string_view in) {
+  iconv(cd, nullptr, nullptr, nullptr, nullptr);  // back to the initial state
+  std::string source(in);
+  std::array<char, 16> buffer{};
+  char* inPtr = source.data();
+  std::size_t inLeft = source.size();
+  char* outPtr = buffer.data();
+  std::size_t outLeft = buffer.size();
+  if (iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<std::size_t>(-1) ||
+      inLeft != 0) {
+    return std::nullopt;
+  }
+  return std::string(buffer.data(), static_cast<std::size_t>(outPtr - buffer.data()));
+}
+
+bool isNamed(const char* codeset, std::initializer_list<const char*> names) {
+  for (const char* name : names) {
+    if (strcasecmp(codeset, name) == 0) return true;
+  }
+  return false;
+}
+
 }  // namespace
+
+std::optional<Charset> singleByteCharset(const char* codeset) {
+  const iconv_t toOutside = iconv_open(codeset, "UTF-8");
+  if (toOutside == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
+  const iconv_t fromOutside = iconv_open("UTF-8", codeset);
+  if (fromOutside == reinterpret_cast<iconv_t>(-1)) {
+    iconv_close(toOutside);
+    return std::nullopt;
+  }
+  UpperHalfTable out{};
+  UpperHalfTable in{};
+  for (std::size_t i = 0; i < UPPER_HALF.size(); ++i) {
+    std::string utf8;
+    appendUtf8(UPPER_HALF[i], utf8);
+    const std::optional<std::string> outside = convert(toOutside, utf8);
+    // A character the set lacks, or writes in more than one byte, is shown as '?'.
+    out[i] = outside && outside->size() == 1 ? (*outside)[0] : '?';
+
+    const std::string byte(1, static_cast<char>(0x80 + i));
+    const std::optional<std::string> inside = convert(fromOutside, byte);
+    char read = '?';
+    if (inside) {
+      Utf8Decoder decoder;
+      int count = 0;
+      for (char c : *inside) {
+        const Utf8Decoder::Output o = decoder.feed(static_cast<unsigned char>(c));
+        if (o.count > 0) read = o.chars[0];
+        count += o.count;
+      }
+      if (count != 1 || decoder.inSequence()) read = '?';
+    }
+    in[i] = read;
+  }
+  iconv_close(toOutside);
+  iconv_close(fromOutside);
+  return Charset::singleByte(out, in);
+}
 
 Charset localeCharset() {
   // Look at the environment's LC_CTYPE, then put the process's locale back as it was.
   const char* current = std::setlocale(LC_CTYPE, nullptr);
   std::string previous = current != nullptr ? current : "C";
   Charset result = Charset::Utf8;
-  if (std::setlocale(LC_CTYPE, "") != nullptr) {
+  const char* chosen = std::setlocale(LC_CTYPE, "");
+  // The C and POSIX locales say ASCII, but the terminal behind them nearly always speaks UTF-8.
+  if (chosen != nullptr && std::strcmp(chosen, "C") != 0 && std::strcmp(chosen, "POSIX") != 0) {
     const char* codeset = nl_langinfo(CODESET);
-    if (codeset != nullptr &&
-        (std::strcmp(codeset, "CP850") == 0 || std::strcmp(codeset, "IBM850") == 0)) {
+    if (codeset == nullptr || isNamed(codeset, {"UTF-8", "UTF8"})) {
+      result = Charset::Utf8;
+    } else if (isNamed(codeset, {"CP850", "IBM850"})) {
       result = Charset::Cp850;
+    } else if (MB_CUR_MAX == 1) {
+      // Without the library's conversion module ASCII still passes, and the rest reads '?'.
+      UpperHalfTable unknown{};
+      unknown.fill('?');
+      result = singleByteCharset(codeset).value_or(Charset::singleByte(unknown, unknown));
     }
   }
   std::setlocale(LC_CTYPE, previous.c_str());
   return result;
 }
 
-void appendFromCp850(std::string_view text, Charset charset, std::string& out) {
-  if (charset == Charset::Cp850) {
+void appendFromCp850(std::string_view text, const Charset& charset, std::string& out) {
+  if (charset.passesBytes()) {
     out.append(text);
     return;
   }
@@ -83,7 +157,11 @@ void appendFromCp850(std::string_view text, Charset charset, std::string& out) {
     const auto byte = static_cast<unsigned char>(text[at]);
     if (byte >= 0x80) {
       out.append(text.substr(copied, at - copied));
-      appendUtf8(UPPER_HALF[byte - 0x80], out);
+      if (charset.isUtf8()) {
+        appendUtf8(UPPER_HALF[byte - 0x80], out);
+      } else {
+        out.push_back(charset.toOutside(text[at]));
+      }
       copied = at + 1;
     }
     ++at;

@@ -29,8 +29,8 @@ void KeyDecoder::feedGround(unsigned char byte) {
     return;
   }
   if (byte < 0x20 || byte == 0x7F) return pushKind(controlKey(byte));
-  if (byte < 0x80 || charset_ == Charset::Cp850) {
-    return push(Key{KeyKind::Char, static_cast<char>(byte)});
+  if (byte < 0x80 || !charset_.isUtf8()) {
+    return push(Key{KeyKind::Char, charset_.fromOutside(byte)});
   }
   const Utf8Decoder::Output out = utf8_.feed(byte);
   if (out.count > 0) push(Key{KeyKind::Char, out.chars[0]});

@@ -114,8 +114,8 @@ std::optional<std::string> StreamIo::readLine(int /*column*/) {
   std::string line;
   Utf8Decoder decoder;
   auto takeByte = [&](unsigned char b) {
-    if (charset_ == Charset::Cp850) {
-      takeChar(static_cast<char>(b), line);
+    if (!charset_.isUtf8()) {
+      takeChar(charset_.fromOutside(b), line);
       return;
     }
     const Utf8Decoder::Output o = decoder.feed(b);
@@ -155,7 +155,7 @@ bool StreamIo::readKey() {
   if (!b) return false;
   if (*b == '\r') {
     skipLf_ = true;  // CR LF is one key; the LF may not have arrived yet
-  } else if (charset_ == Charset::Utf8) {
+  } else if (charset_.isUtf8()) {
     // One key is one character: take the rest of a UTF-8 sequence with its first byte.
     Utf8Decoder decoder;
     decoder.feed(*b);

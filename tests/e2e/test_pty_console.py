@@ -409,6 +409,21 @@ class Editing(Base):
         s.send(CTRL_D)
         self.assertEqual(s.wait_exit(), 0)
 
+    def test_latin1_locale_writes_and_reads_latin1(self):
+        locales = self.make_locale("it_IT", "ISO-8859-1")
+        s = self.start(Session([BINARY], "latin-1", LOCPATH=locales, LC_ALL="it_IT.ISO-8859-1"))
+        s.expect(N_PROMPT.encode())
+        s.send(b"\xe8\r")  # an e grave typed in Latin-1 is echoed as the same byte
+        s.expect(b"maggiore di 1")
+        s.send(b"2\r1\r")
+        s.expect(b" 1 )   2  \xe8 PRIMO ")
+        self.assertIn((N_PROMPT + "\xe8\r\n").encode("latin-1"), s.output)
+        self.assertNotIn(b"\xc3", s.output)
+        self.assertNotIn(b"\x8a", s.output)
+        self.assertIn(" 1 )   2  è PRIMO", s.screen.lines())
+        s.send(CTRL_D)
+        self.assertEqual(s.wait_exit(), 0)
+
     def test_modes_identical_before_and_after_a_normal_end(self):
         s = self.start(ShellSession())
         s.expect(N_PROMPT.encode())

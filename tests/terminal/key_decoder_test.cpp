@@ -115,8 +115,11 @@ TEST(KeyDecoder, EverySequence) {
   }
 }
 
-TEST(KeyDecoder, Cp850CharsetTakesUpperBytesAsCharacters) {
+TEST(KeyDecoder, SingleByteCharsetsTakeUpperBytesAsCharacters) {
   EXPECT_EQ(show(decode("\x8A\xC3", Charset::Cp850)), show({ch('\x8A'), ch('\xC3')}));
+  // Latin-1: e grave and A tilde are one byte each; a C1 control reads '?'.
+  EXPECT_EQ(show(decode("\xE8\xC3\x85", *singleByteCharset("ISO-8859-1"))),
+            show({ch('\x8A'), ch('\xC7'), ch('?')}));
 }
 
 TEST(KeyDecoder, LoneEscapeWaitsOnlyForTheTimeout) {

@@ -120,6 +120,7 @@ TEST(StreamIo, LinesFromAPipe) {
       {"\xE2\x82\xAC 5\n", {"? 5"}},
       {"\xC3\n1\xC3", {"?", "1?"}},
       {"\x8A\n", {"\x8A"}, Charset::Cp850},
+      {"\xE8\xC3\xA8\x85\n", {"\x8A\xC7\xF9?"}, *singleByteCharset("ISO-8859-1")},
       {longLine + "\nnext\n", {longLine.substr(0, INPUT_LINE_MAX), "next"}},
       {longGraves + "\n", {std::string(INPUT_LINE_MAX, '\x8A')}},
       {std::string(INPUT_LINE_MAX, 'x') + "\xC3\xA8y\r\n", {std::string(INPUT_LINE_MAX, 'x')}},
@@ -203,6 +204,9 @@ TEST(StreamIo, OutputToATerminalIsWrittenAtEveryLineEnd) {
   Rig cp850(Charset::Cp850, true);
   cp850.console.write("\x8A\n");
   EXPECT_EQ(cp850.out.drain(), "\x8A\n");
+  Rig latin1(*singleByteCharset("ISO-8859-1"), true);
+  latin1.console.write(" 2  \x8A PRIMO \n");
+  EXPECT_EQ(latin1.out.drain(), " 2  \xE8 PRIMO \n");
 }
 
 TEST(StreamIo, OutputToAPipeGoesInBlocks) {
