@@ -10,6 +10,10 @@ inline constexpr int CONSOLE_WIDTH = 80;
 // Longest answer line the line reader accepts, in characters.
 inline constexpr std::size_t INPUT_LINE_MAX = 255;
 
+// Longest line of the input of "primi -" that is taken: room for two starts of the longest
+// kind with every option many times over. A line that reaches it is refused as too long.
+inline constexpr std::size_t BATCH_LINE_MAX = 4096;
+
 // Longest starting text the dialogue accepts.
 inline constexpr int MAX_START_DIGITS = 250;
 // Longest starting text searched by trial division; longer texts go to the large search.

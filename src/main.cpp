@@ -38,9 +38,15 @@ namespace {
   primi::WorkerPool workers(command.threads != 0
                                 ? command.threads
                                 : std::min(primi::defaultThreadCount(), primi::MAX_THREADS));
+  int answerStatus = 0;
   if (command.action == primi::CommandLine::Action::Batch) {
     primi::Console console(*io, primi::ListForm::Bare);
-    primi::runBatchList(console, *dialogue, *search, workers, command.startText, command.count);
+    primi::runBatchRequest(console, *dialogue, *search, workers, command.request);
+  } else if (command.action == primi::CommandLine::Action::InputLines) {
+    primi::Console console(*io, primi::ListForm::Bare);
+    if (!primi::runInputLines(console, *io, *dialogue, *search, workers, command)) {
+      answerStatus = primi::EXIT_ANSWER_NO;
+    }
   } else {
     primi::Console console(*io);
     primi::runDialogue(console, *dialogue, *search, workers);
@@ -56,7 +62,8 @@ namespace {
   // here is in reach and not reported.
   __lsan_do_leak_check();
 #endif
-  std::_Exit(primi::exitStatusOf(fault));
+  const int status = primi::exitStatusOf(fault);
+  std::_Exit(status != 0 ? status : answerStatus);
 }
 
 }  // namespace
@@ -89,7 +96,8 @@ int main(int argc, char** argv) {
       primi::writeStandardError(primi::usageLine());
       return primi::EXIT_USAGE;
     case primi::CommandLine::Action::Batch:
-      runList(command, primi::openOutputConsole());  // ends the process
+    case primi::CommandLine::Action::InputLines:
+      runList(command, primi::openOutputConsole(primi::BATCH_LINE_MAX));  // ends the process
     case primi::CommandLine::Action::Dialogue:
       break;
   }

@@ -26,10 +26,12 @@ std::unique_ptr<ConsoleIo> openConsole() {
   return std::make_unique<StreamIo>(STDIN_FILENO, STDOUT_FILENO, charset, outIsTerminal);
 }
 
-std::unique_ptr<ConsoleIo> openOutputConsole() {
+std::unique_ptr<ConsoleIo> openOutputConsole(std::size_t lineMax) {
   std::signal(SIGPIPE, SIG_IGN);
-  return std::make_unique<StreamIo>(STDIN_FILENO, STDOUT_FILENO, localeCharset(),
-                                    isatty(STDOUT_FILENO) == 1);
+  auto io = std::make_unique<StreamIo>(STDIN_FILENO, STDOUT_FILENO, localeCharset(),
+                                       isatty(STDOUT_FILENO) == 1);
+  io->setLineMax(lineMax);
+  return io;
 }
 
 }  // namespace primi

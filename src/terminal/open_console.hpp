@@ -3,7 +3,10 @@
 // (TERM=dumb or no TERM), the plain stream otherwise.
 #pragma once
 
+#include <cstddef>
 #include <memory>
+
+#include "limits.hpp"
 
 #include "terminal/console_io.hpp"
 
@@ -16,8 +19,9 @@ namespace primi {
 // Destroying the returned object restores the terminal on a normal end.
 std::unique_ptr<ConsoleIo> openConsole();
 
-// The console of the batch form, which only writes: always the stream backend (the terminal is
-// never put in raw mode, so the default signal actions are right), SIGPIPE ignored as above.
-std::unique_ptr<ConsoleIo> openOutputConsole();
+// The console of the batch form, which writes and reads only lines: always the stream backend
+// (the terminal is never put in raw mode, so the default signal actions are right), SIGPIPE
+// ignored as above; an input line keeps its first `lineMax` characters.
+std::unique_ptr<ConsoleIo> openOutputConsole(std::size_t lineMax = INPUT_LINE_MAX);
 
 }  // namespace primi

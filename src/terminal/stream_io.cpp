@@ -15,6 +15,7 @@ namespace primi {
 StreamIo::StreamIo(int inFd, int outFd, Charset charset, bool outputIsTerminal,
                    MillisecondClock clock)
     : inFd_(inFd),
+      lineMax_(INPUT_LINE_MAX),
       charset_(charset),
       outputIsTerminal_(outputIsTerminal),
       out_(outFd, charset, outputIsTerminal ? OutputFlush::AtLineEnd : OutputFlush::InBlocks,
@@ -106,7 +107,7 @@ std::optional<unsigned char> StreamIo::nextByte() {
 
 void StreamIo::takeChar(char c, std::string& line) {
   // Characters past the limit are read and dropped, so the next line starts where it should.
-  if (line.size() < INPUT_LINE_MAX) line.push_back(c);
+  if (line.size() < lineMax_) line.push_back(c);
 }
 
 std::optional<std::string> StreamIo::readLine(int /*column*/) {

@@ -37,6 +37,9 @@ class StreamIo : public ConsoleIo {
   IoFault fault() const override;
   void finish() override;
 
+  // Lines keep their first `characters` characters from now on (INPUT_LINE_MAX until then).
+  void setLineMax(std::size_t characters) { lineMax_ = characters; }
+
  protected:
   // For a backend that reads a terminal through this one.
   int inputFd() const { return inFd_; }
@@ -59,6 +62,7 @@ class StreamIo : public ConsoleIo {
   void takeChar(char c, std::string& line);
 
   int inFd_;
+  std::size_t lineMax_;
   Charset charset_;
   bool outputIsTerminal_;
   OutputBuffer out_;

@@ -21,7 +21,10 @@ ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)
 USAGE = "uso: primi [OPZIONI] [N [QUANTI]]\n"
 # The whole help, as a user reads it (the program's code page shown in UTF-8). A new option or
 # key goes in here too.
-HELP = USAGE + """
+HELP = USAGE + """  oppure: primi [OPZIONI] --fino M N
+  oppure: primi [OPZIONI] --primo N
+  oppure: primi [OPZIONI] -
+
 Calcolo di numeri PRIMI di qualsiasi grandezza (sino a 250 cifre) a partire
 da un numero intero positivo N maggiore di 1.
 
@@ -30,13 +33,23 @@ elenca numerati, uno per riga, con il tempo di calcolo, e propone un altro
 elenco.
 
 Con N elenca i QUANTI primi (1 se manca) a partire da N, uno per riga, con le
-sole cifre, senza dialogo. N: solo cifre (zeri iniziali ammessi), al massimo
-250, almeno 2. QUANTI: un intero maggiore di zero.
+sole cifre, senza dialogo. N: solo cifre (zeri iniziali ammessi), oppure B^E
+o AeE seguiti se si vuole da +C o -C (10^249+1, 1e12-3); al massimo 250
+cifre, almeno 2. QUANTI: un intero maggiore di zero.
 
-Opzioni:
+Con --fino M elenca i primi da N a M compreso (M si scrive come N); con
+--conta dice solo quanti sono. Con --primo dice se N è primo (stato 0) o
+no (stato 1). Con - al posto di N legge dallo standard input righe
+"N [QUANTI]" con le stesse forme e opzioni e risponde a ciascuna; una riga
+non valida ha il suo errore e alla fine lo stato 1.
+
+Opzioni (bastano le prime lettere di un'opzione lunga):
   -h, --help          mostra questo aiuto ed esce
       --version       mostra la versione ed esce
-      --threads T     thread di calcolo, da 1 a 1024 (di norma: tutti)
+  -t, --threads T     thread di calcolo, da 1 a 1024 (di norma: tutti)
+      --fino M        i primi da N a M compreso
+      --conta         con --fino: solo quanti sono
+      --primo         dice se N è primo
 
 Tasti per scrivere una risposta al terminale:
   Sinistra, Ctrl-B       un carattere a sinistra
@@ -58,9 +71,13 @@ Tasti per scrivere una risposta al terminale:
   Ctrl-C                 interrompe il programma
 
 Stato di uscita: 0 a fine normale (anche a fine input, o quando chi legge
-smette di leggere), 1 per un errore di scrittura o di lettura, 2 per
-argomenti non validi, 128 + il numero del segnale se interrotto (130 con
-Ctrl-C).
+smette di leggere), 1 per un errore di scrittura o di lettura, per N non
+primo con --primo e per una riga non valida con -, 2 per argomenti non
+validi, 128 + il numero del segnale se interrotto (130 con Ctrl-C).
+"""
+LICENCE = """Licenza MIT <https://opensource.org/licenses/MIT>.
+Questo è software libero: lo si può modificare e ridistribuire.
+Non c'è ALCUNA GARANZIA, nei limiti permessi dalla legge.
 """
 
 
@@ -98,7 +115,18 @@ class Options(unittest.TestCase):
         self.assertEqual(page_keys, help_keys)
 
     def test_version(self):
-        self.assertEqual(primi("--version"), (0, "primi %s\n" % project_version(), ""))
+        version = "primi %s\n" % project_version() + LICENCE
+        for option in ("--version", "--vers", "--v"):
+            self.assertEqual(primi(option), (0, version, ""))
+
+    def test_short_and_shortened_options(self):
+        # As getopt_long takes them: -t, -tT, --threads=T, and any start of a long name.
+        for args in (["-t", "2"], ["-t2"], ["--threads=2"], ["--thr", "2"], ["--t=2"],
+                     ["100", "-t", "2", "3"]):
+            with self.subTest(args=args):
+                self.assertEqual(primi(*args, *(["100", "3"] if len(args) < 3 else [])),
+                                 (0, "101\n103\n107\n", ""))
+        self.assertEqual(primi("--he"), (0, HELP, ""))
 
     def test_batch_lists(self):
         cases = [
@@ -141,24 +169,44 @@ class Options(unittest.TestCase):
             self.assertEqual(len(done.stdout.split(b"\n")), 4)
 
     def test_refusals(self):
+        # The word concerned is quoted, with a backslash before an apostrophe or a backslash
+        # and C escapes for control bytes and bytes outside ASCII, so that blanks show.
+        too_large = "4" + "0" * 399
         cases = [
-            (["abc"], "N deve essere un intero di al massimo 250 cifre: abc"),
-            (["12a"], "N deve essere un intero di al massimo 250 cifre: 12a"),
-            (["+7"], "N deve essere un intero di al massimo 250 cifre: +7"),
-            ([""], "N deve essere un intero di al massimo 250 cifre: "),
-            (["1" * 251], "N deve essere un intero di al massimo 250 cifre: " + "1" * 251),
-            (["1"], "N deve essere un intero maggiore di 1: 1"),
-            (["000"], "N deve essere un intero maggiore di 1: 000"),
-            (["5", "0"], "QUANTI deve essere un intero maggiore di zero: 0"),
-            (["5", "2.5"], "QUANTI deve essere un intero maggiore di zero: 2.5"),
-            (["5", "x"], "QUANTI deve essere un intero maggiore di zero: x"),
-            (["5", "3", "4"], "troppi argomenti: 4"),
-            (["--bogus"], "opzione sconosciuta: --bogus"),
-            (["-x"], "opzione sconosciuta: -x"),
-            (["-5"], "opzione sconosciuta: -5"),
-            (["100", "--bogus"], "opzione sconosciuta: --bogus"),
+            (["abc"], "N deve essere un intero di al massimo 250 cifre: 'abc'"),
+            (["12a"], "N deve essere un intero di al massimo 250 cifre: '12a'"),
+            (["+7"], "N deve essere un intero di al massimo 250 cifre: '+7'"),
+            ([""], "N deve essere un intero di al massimo 250 cifre: ''"),
+            (["1 2"], "N deve essere un intero di al massimo 250 cifre: '1 2'"),
+            (["12 "], "N deve essere un intero di al massimo 250 cifre: '12 '"),
+            (["it's"], "N deve essere un intero di al massimo 250 cifre: 'it\\'s'"),
+            (["a\\b\tc\nd\x1b"],
+             "N deve essere un intero di al massimo 250 cifre: 'a\\\\b\\tc\\nd\\033'"),
+            (["\u00e8"], "N deve essere un intero di al massimo 250 cifre: '\\303\\250'"),
+            (["1" * 251], "N deve essere un intero di al massimo 250 cifre: '%s'" % ("1" * 251)),
+            (["1"], "N deve essere un intero maggiore di 1: '1'"),
+            (["000"], "N deve essere un intero maggiore di 1: '000'"),
+            (["-5"], "N deve essere un intero di al massimo 250 cifre: '-5'"),
+            (["5", "0"], "QUANTI deve essere un intero maggiore di zero: '0'"),
+            (["5", "000"], "QUANTI deve essere un intero maggiore di zero: '000'"),
+            (["5", "2.5"], "QUANTI deve essere un intero maggiore di zero: '2.5'"),
+            (["5", "x"], "QUANTI deve essere un intero maggiore di zero: 'x'"),
+            (["100", "-1"], "QUANTI deve essere un intero maggiore di zero: '-1'"),
+            (["5", "1e3"], "QUANTI deve essere un intero maggiore di zero: '1e3'"),
+            (["100", too_large], "QUANTI è troppo grande: '%s'" % too_large),
+            (["5", "3", "4"], "troppi argomenti: '4'"),
+            (["--bogus"], "opzione sconosciuta: '--bogus'"),
+            (["-x"], "opzione sconosciuta: '-x'"),
+            (["-hx"], "opzione sconosciuta: '-hx'"),
+            (["100", "--bogus"], "opzione sconosciuta: '--bogus'"),
             (["--help=yes"], "--help non vuole un valore"),
-            (["--versio"], "opzione sconosciuta: --versio"),
+            (["--he=yes"], "--help non vuole un valore"),
+            (["--versions"], "opzione sconosciuta: '--versions'"),
+            (["--threads"], "manca il valore di --threads"),
+            (["100", "-t"], "manca il valore di --threads"),
+            (["-t", "0", "100"], "--threads vuole un intero da 1 a 1024: '0'"),
+            (["--th= 4", "100"], "--threads vuole un intero da 1 a 1024: ' 4'"),
+            (["-t1025", "100"], "--threads vuole un intero da 1 a 1024: '1025'"),
         ]
         for args, message in cases:
             with self.subTest(args=args):

@@ -77,14 +77,14 @@ class ThreadsOption(unittest.TestCase):
         refused = b"primi: --threads vuole un intero da 1 a 1024: "
         cases = [
             (["--threads"], b"primi: manca il valore di --threads\n"),
-            (["--threads", "0"], refused + b"0\n"),
-            (["--threads", "-2"], refused + b"-2\n"),
-            (["--threads", "x"], refused + b"x\n"),
-            (["--threads", "3x", "100"], refused + b"3x\n"),
-            (["--threads", "2.5"], refused + b"2.5\n"),
-            (["--threads="], refused + b"\n"),
-            (["100", "--threads", "1025"], refused + b"1025\n"),
-            (["--threads", "99999999999999999999999"], refused + b"99999999999999999999999\n"),
+            (["--threads", "0"], refused + b"'0'\n"),
+            (["--threads", "-2"], refused + b"'-2'\n"),
+            (["--threads", "x"], refused + b"'x'\n"),
+            (["--threads", "3x", "100"], refused + b"'3x'\n"),
+            (["--threads", "2.5"], refused + b"'2.5'\n"),
+            (["--threads="], refused + b"''\n"),
+            (["100", "--threads", "1025"], refused + b"'1025'\n"),
+            (["--threads", "99999999999999999999999"], refused + b"'99999999999999999999999'\n"),
         ]
         for args, first_line in cases:
             with self.subTest(args=args):
