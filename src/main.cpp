@@ -27,8 +27,8 @@
 
 namespace {
 
-// Runs the dialogue or the batch list on `io`, ends the output, restores the terminal and ends
-// the process with the exit status.
+// Runs the dialogue or the batch form on `io`, ends the output, restores the terminal and ends
+// the process with the exit status (1 also for a batch answer of no).
 [[noreturn]] void runList(const primi::CommandLine& command, std::unique_ptr<primi::ConsoleIo> io) {
   // The states are large fixed tables: keep them off the stack.
   auto dialogue = std::make_unique<primi::DialogueState>();
@@ -39,17 +39,16 @@ namespace {
                                 ? command.threads
                                 : std::min(primi::defaultThreadCount(), primi::MAX_THREADS));
   int answerStatus = 0;
-  if (command.action == primi::CommandLine::Action::Batch) {
-    primi::Console console(*io, primi::ListForm::Bare);
-    primi::runBatchRequest(console, *dialogue, *search, workers, command.request);
-  } else if (command.action == primi::CommandLine::Action::InputLines) {
-    primi::Console console(*io, primi::ListForm::Bare);
-    if (!primi::runInputLines(console, *io, *dialogue, *search, workers, command)) {
-      answerStatus = primi::EXIT_ANSWER_NO;
-    }
-  } else {
+  if (command.action == primi::CommandLine::Action::Dialogue) {
     primi::Console console(*io);
     primi::runDialogue(console, *dialogue, *search, workers);
+  } else {
+    primi::Console console(*io, primi::ListForm::Bare);
+    const bool yes =
+        command.action == primi::CommandLine::Action::Batch
+            ? primi::runBatchRequest(console, *dialogue, *search, workers, command.request)
+            : primi::runInputLines(console, *io, *dialogue, *search, workers, command);
+    if (!yes) answerStatus = primi::EXIT_ANSWER_NO;
   }
   io->finish();
   const primi::IoFault fault = io->fault();

@@ -1,12 +1,17 @@
 // The batch form: one request from the arguments, or one from every line of the input.
 #include "dialogue/batch_list.hpp"
 
+#include <charconv>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
+#include <string_view>
 
 #include "checks.hpp"
+#include "dialogue/decimal_text.hpp"
 #include "dialogue/list_search.hpp"
 #include "dialogue/prime_lines.hpp"
+#include "dialogue/range_lines.hpp"
 #include "limits.hpp"
 #include "terminal/standard_streams.hpp"
 #include "texts/command_line_texts.hpp"
@@ -24,22 +29,66 @@ CommandLine parseLine(const CommandLine& lines, const std::string& line) {
   return refused;
 }
 
+// The count a range asks for: more primes than any list reaches, so that its end cuts it.
+constexpr double RANGE_COUNT = 9007199254740992.0;  // 2^53
+
+// A list's answers as the dialogue takes them: the digits counted as typed.
+void setUpList(DialogueState& dialogue, const std::string& startText, double count) {
+  dialogue.candidateText = startText;
+  dialogue.digitCount = static_cast<double>(dialogue.candidateText.size());
+  dialogue.requestedCount = count;
+}
+
+// --fino: the primes from N to M, or how many they are.
+void runRange(Console& console, DialogueState& dialogue, LargeSearchState& search,
+              WorkerPool& workers, const BatchRequest& request) {
+  BarePrimeLines bare(console);
+  RangeLines range(console, request.countOnly ? nullptr : &bare, request.endText);
+  // A start past the end lists nothing, and need not look for a prime first.
+  if (compareDecimal(request.startText, request.endText) <= 0) {
+    setUpList(dialogue, request.startText, RANGE_COUNT);
+    listFromStart(console, range, dialogue, search, workers);
+    bare.flush();
+  }
+  if (!request.countOnly) return;
+  char digits[20];
+  const auto written =
+      std::to_chars(digits, digits + sizeof digits, static_cast<std::uint64_t>(range.count()));
+  console.printBareLine(std::string_view(digits, static_cast<std::size_t>(written.ptr - digits)));
+}
+
+// --primo: N is prime when the first prime of its list is N itself.
+bool runPrimeTest(Console& console, DialogueState& dialogue, LargeSearchState& search,
+                  WorkerPool& workers, const BatchRequest& request) {
+  FirstPrime first(console);
+  setUpList(dialogue, request.startText, 1);
+  listFromStart(console, first, dialogue, search, workers);
+  const std::string value = withoutLeadingZeros(request.startText);
+  const bool prime = first.digits() == value;
+  console.printBareLine(value + std::string(prime ? IS_PRIME : IS_NOT_PRIME));
+  return prime;
+}
+
 }  // namespace
 
 void runBatchList(Console& console, DialogueState& dialogue, LargeSearchState& search,
                   WorkerPool& workers, const std::string& startText, double count) {
   PRIMI_ASSERT(console.listForm() == ListForm::Bare && count >= 1);
-  // As the dialogue takes its answer: the digits counted as typed.
-  dialogue.candidateText = startText;
-  dialogue.digitCount = static_cast<double>(dialogue.candidateText.size());
-  dialogue.requestedCount = count;
+  setUpList(dialogue, startText, count);
   BarePrimeLines lines(console);
   listFromStart(console, lines, dialogue, search, workers);
 }
 
-void runBatchRequest(Console& console, DialogueState& dialogue, LargeSearchState& search,
+bool runBatchRequest(Console& console, DialogueState& dialogue, LargeSearchState& search,
                      WorkerPool& workers, const BatchRequest& request) {
-  runBatchList(console, dialogue, search, workers, request.startText, request.count);
+  PRIMI_ASSERT(console.listForm() == ListForm::Bare);
+  if (request.primeTest) return runPrimeTest(console, dialogue, search, workers, request);
+  if (request.isRange()) {
+    runRange(console, dialogue, search, workers, request);
+  } else {
+    runBatchList(console, dialogue, search, workers, request.startText, request.count);
+  }
+  return true;
 }
 
 bool runInputLines(Console& console, ConsoleIo& io, DialogueState& dialogue,
@@ -57,7 +106,8 @@ bool runInputLines(Console& console, ConsoleIo& io, DialogueState& dialogue,
                      request.error);
       allTaken = false;
     } else if (request.action == CommandLine::Action::Batch) {
-      runBatchRequest(console, dialogue, search, workers, request.request);
+      // A line's answer is in its text: only a refused line changes the status.
+      (void)runBatchRequest(console, dialogue, search, workers, request.request);
     }
   }
   return allTaken;

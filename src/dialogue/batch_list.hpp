@@ -24,8 +24,10 @@ inline constexpr int EXIT_ANSWER_NO = 1;
 void runBatchList(Console& console, DialogueState& dialogue, LargeSearchState& search,
                   WorkerPool& workers, const std::string& startText, double count);
 
-// Answers a checked request of the batch form on the console (ListForm::Bare).
-void runBatchRequest(Console& console, DialogueState& dialogue, LargeSearchState& search,
+// Answers a checked request of the batch form on the console (ListForm::Bare): the QUANTI
+// primes from N; with --fino the primes from N to M, or with --conta how many they are; with
+// --primo the line "N \x8A primo" or "N non \x8A primo" (N's value). False when N is not prime.
+bool runBatchRequest(Console& console, DialogueState& dialogue, LargeSearchState& search,
                      WorkerPool& workers, const BatchRequest& request);
 
 // Reads the lines of `io`'s input and answers each, in order, as parseInputLine reads it on top

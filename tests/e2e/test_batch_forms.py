@@ -5,8 +5,10 @@ as its oracle, with the exact standard output, standard error and status.
 Run as: python3 test_batch_forms.py <path of the primi binary>
 """
 import os
+import shutil
 import subprocess
 import sys
+import tempfile
 import unittest
 
 from test_command_line import USAGE, is_prime_big
@@ -58,6 +60,150 @@ class Expressions(unittest.TestCase):
                 self.assertEqual(primi(text), refused(message % text))
         self.assertEqual(primi("100", "1e3"),
                          refused("QUANTI deve essere un intero maggiore di zero: '1e3'"))
+
+
+def primesieve(low, high, *options):
+    done = subprocess.run(["primesieve", str(low), str(high), *options], stdout=subprocess.PIPE,
+                          stderr=subprocess.PIPE, timeout=TIMEOUT, check=True)
+    return done.stdout.decode()
+
+
+def listed_up_to(start, end):
+    """The range from the program's own count form: a list long enough to pass the end, cut."""
+    count = 8
+    while True:
+        status, out, err = primi(start, str(count))
+        assert (status, err) == (0, ""), (status, err)
+        primes = [int(p) for p in out.split()]
+        if primes[-1] > end:
+            return "".join("%d\n" % p for p in primes if p <= end)
+        count *= 2
+
+
+class Ranges(unittest.TestCase):
+    SMALL = [(2, 2), (2, 3), (2, 100), (3, 3), (4, 4), (5, 5), (89, 97), (90, 96),
+             (999999000000, 1000000001000), (10 ** 15 - 10 ** 4, 10 ** 15),
+             (2 ** 53 - 3000, 2 ** 53 - 1)]
+
+    @unittest.skipUnless(shutil.which("primesieve"), "needs primesieve")
+    def test_every_prime_of_a_range_as_primesieve_finds_them(self):
+        for low, high in self.SMALL:
+            with self.subTest(low=low, high=high):
+                expected = primesieve(low, high, "-p")
+                self.assertEqual(primi("--fino", str(high), str(low)), (0, expected, ""))
+                self.assertEqual(primi("--conta", "--fino", str(high), str(low)),
+                                 (0, primesieve(low, high, "-c", "-q"), ""))
+        self.assertEqual(primi("--conta", "--fino", "1e7", "2"),
+                         (0, primesieve(2, 10 ** 7, "-c", "-q"), ""))
+
+    def test_ranges_of_the_large_search_as_the_count_form_lists_them(self):
+        for low, high in [("1e12", "1e12+100"), ("10^40", "10^40+2000"),
+                          ("10^249+1", "10^249+3000"), ("10^250-2000", "10^250-1")]:
+            low_value = int(eval(low.replace("^", "**").replace("e", "*10**")))
+            high_value = int(eval(high.replace("^", "**").replace("e", "*10**")))
+            with self.subTest(low=low, high=high):
+                expected = listed_up_to(str(low_value), high_value)
+                self.assertEqual(primi("--fino", high, low), (0, expected, ""))
+                self.assertEqual(primi("--c", "--f=" + high, low),
+                                 (0, "%d\n" % expected.count("\n"), ""))
+
+    def test_a_range_that_ends_before_it_starts_is_empty(self):
+        self.assertEqual(primi("--fino", "100", "102"), (0, "", ""))
+        self.assertEqual(primi("--conta", "--fino", "100", "1e30"), (0, "0\n", ""))
+
+    def test_bad_ranges_are_refused(self):
+        cases = [(["--fino", "abc", "2"], "M deve essere un intero di al massimo 250 cifre: 'abc'"),
+                 (["--fino", "10^250", "2"],
+                  "M deve essere un intero di al massimo 250 cifre: '10^250'"),
+                 (["--fino", "1", "2"], "M deve essere un intero maggiore di 1: '1'"),
+                 (["--fino", "100"], "manca N"),
+                 (["--fino", "100", "2", "5"], "troppi argomenti: '5'"),
+                 (["--fino"], "manca il valore di --fino"),
+                 (["--conta", "100"], "--conta va con --fino"),
+                 (["--conta=1", "--fino", "9", "2"], "--conta non vuole un valore"),
+                 (["--primo", "--fino", "9", "2"], "--primo non va con --fino né con --conta"),
+                 (["--primo", "--conta", "7"], "--conta va con --fino")]
+        for args, message in cases:
+            with self.subTest(args=args):
+                self.assertEqual(primi(*args), refused(message))
+
+
+def is_prime_exact(n):
+    """Trial division, for the small numbers of the table."""
+    return n >= 2 and all(n % d for d in range(2, int(n ** 0.5) + 1))
+
+
+class PrimeTest(unittest.TestCase):
+    def test_the_verdict_and_the_status(self):
+        cases = [("2", 2), ("3", 3), ("4", 4), ("5", 5), ("05", 5), ("9", 9), ("561", 561),
+                 ("0000000000002", 2), ("999999999989", 999999999989),
+                 ("1000000000039", 1000000000039), ("1000000000001", 1000000000001),
+                 ("3215031751", 3215031751), ("2^61-1", 2 ** 61 - 1), ("2^61+1", 2 ** 61 + 1),
+                 ("2^89-1", 2 ** 89 - 1), ("2^127-1", 2 ** 127 - 1), ("2^128+1", 2 ** 128 + 1),
+                 ("10^249+1", 10 ** 249 + 1), ("10^250-1", 10 ** 250 - 1)]
+        for text, value in cases:
+            prime = is_prime_exact(value) if value < 10 ** 13 else is_prime_big(value)
+            with self.subTest(text=text):
+                self.assertEqual(primi("--primo", text),
+                                 (0 if prime else 1,
+                                  "%d %s\n" % (value, "è primo" if prime else "non è primo"), ""))
+
+    def test_refusals_have_status_2(self):
+        self.assertEqual(primi("--primo", "1"), refused("N deve essere un intero maggiore di 1: '1'"))
+        self.assertEqual(primi("--primo"), refused("manca N"))
+        self.assertEqual(primi("--primo", "7", "2"), refused("troppi argomenti: '2'"))
+
+    def test_the_text_goes_out_in_the_locales_charset(self):
+        # The letter è as the dialogue's prime lines have it, in every locale that can be made.
+        with tempfile.TemporaryDirectory() as locales:
+            environments = [(env(), "è".encode())]
+            for charmap, mark in (("IBM850", b"\x8a"), ("ISO-8859-1", b"\xe8")):
+                made = subprocess.run(["localedef", "-i", "it_IT", "-f", charmap,
+                                       os.path.join(locales, "it_IT." + charmap)],
+                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                if made.returncode == 0:
+                    environment = env()
+                    environment.update(LOCPATH=locales, LC_ALL="it_IT." + charmap)
+                    environments.append((environment, mark))
+            for environment, mark in environments:
+                with self.subTest(locale=environment["LC_ALL"]):
+                    dialogue = subprocess.run([BINARY], input=b"7\n1\n\n", stdout=subprocess.PIPE,
+                                              timeout=TIMEOUT, env=environment).stdout
+                    shown = dialogue.split(b" 1 )   7  ")[1].split(b" PRIMO")[0]
+                    self.assertEqual(shown, mark)
+                    done = subprocess.run([BINARY, "--primo", "7"], stdout=subprocess.PIPE,
+                                          stderr=subprocess.PIPE, timeout=TIMEOUT,
+                                          env=environment)
+                    self.assertEqual(done.stdout, b"7 " + shown + b" primo\n")
+
+
+@unittest.skipUnless(shutil.which("parallel"), "needs GNU parallel")
+class PiecesThroughParallel(unittest.TestCase):
+    def pieces(self, low, high, parts):
+        step = (high - low + 1) // parts
+        ends = [low + step * k for k in range(parts)] + [high + 1]
+        return [(ends[k], ends[k + 1] - 1) for k in range(parts)]
+
+    def test_a_range_cut_in_pieces_gives_the_single_runs_output(self):
+        for low, high, parts in [(2, 3 * 10 ** 6, 7), (10 ** 30, 10 ** 30 + 20000, 5)]:
+            with self.subTest(low=low, parts=parts), tempfile.TemporaryDirectory() as folder:
+                single = primi("--fino", str(high), str(low))
+                self.assertEqual(single[0], 0)
+                jobs = os.path.join(folder, "pieces")
+                with open(jobs, "w") as out:
+                    out.writelines("%d %d\n" % piece for piece in self.pieces(low, high, parts))
+                # As the README shows it, with this machine alone (":") taking three jobs at
+                # once: -k keeps the pieces in order.
+                machines = os.path.join(folder, "machines")
+                with open(machines, "w") as out:
+                    out.write("3/:\n")
+                done = subprocess.run(
+                    ["parallel", "-k", "--colsep", " ", "--sshloginfile", machines, BINARY,
+                     "--threads", "2", "--fino", "{2}", "{1}", "::::", jobs],
+                    stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=TIMEOUT, env=env())
+                self.assertEqual((done.returncode, done.stderr.decode()), (0, ""))
+                self.assertEqual(done.stdout.decode(), single[1])
+                self.assertGreater(single[1].count("\n"), 100)
 
 
 class InputLines(unittest.TestCase):
