@@ -13,7 +13,7 @@ namespace primi {
 namespace {
 
 // Every number the sieve forms is an integer below 2^53, like every value of the small search.
-constexpr std::uint64_t EXACT_INTEGER_LIMIT = std::uint64_t{1} << 53;
+[[maybe_unused]] constexpr std::uint64_t EXACT_INTEGER_LIMIT = std::uint64_t{1} << 53;
 
 static_assert(SEGMENT_WORDS <= PATTERN_MAX_RUN_WORDS);
 
