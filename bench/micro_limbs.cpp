@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "candidate_setup.hpp"
-#include "limbs/multiply.hpp"
 #include "limbs/reduce.hpp"
 #include "support/limb_oracle.hpp"
+#include "support/limb_product.hpp"
 
 namespace {
 

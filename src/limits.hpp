@@ -26,10 +26,19 @@ inline constexpr int LIMB_SLOTS = 128;
 // Slots of the exponent bit table: d of a 251-digit candidate has at most 830 bits, and the
 // bit listing writes one slot above d's top bit, so indices 0..830 hold every case.
 inline constexpr int EXPONENT_BIT_SLOTS = 831;
-// Slots of the witness tables; slots 1..WITNESS_COUNT are used.
+// Slots of the witness tables: witness i (counted from 1, as the draws are) in slot i; slot 0
+// and the slots above WITNESS_COUNT are never read or written. 51 (indices 0..50) is the tables'
+// long-standing size; nothing depends on it beyond holding slot WITNESS_COUNT.
 inline constexpr int WITNESS_SLOTS = 51;
 // Witnesses a candidate must pass to be reported as prime.
 inline constexpr int WITNESS_COUNT = 25;
+static_assert(WITNESS_COUNT < WITNESS_SLOTS);
+// Bits of the exponent table that the set-up pass clears, 0..500, the long-standing width of a
+// limb table. No result depends on it: the listing of d's bits writes every slot that the
+// exponentiation reads (up to one above the top bit) before it is read; the clearing only spares
+// a shorter d's table the upper bits of an earlier candidate.
+inline constexpr int CLEARED_EXPONENT_BITS = 501;
+static_assert(CLEARED_EXPONENT_BITS <= EXPONENT_BIT_SLOTS);
 
 // Most worker threads --threads takes: more only cost memory, the lists are the same.
 inline constexpr std::size_t MAX_THREADS = 1024;

@@ -36,8 +36,7 @@ void setUpFrom(JudgeState& own, const PreparedCandidate& prepared) {
 bool witnessAlonePasses(PrimeTestState& test, const CandidateLimbs& limbs, int index,
                         const std::atomic<bool>& abandon) {
   clearAccumulator(test.accumulator, limbs.candidate);
-  test.witnessIndex = index - 1;
-  return witnessPasses(test, limbs, &abandon);
+  return witnessPasses(test, limbs, index, &abandon);
 }
 
 }  // namespace

@@ -27,9 +27,10 @@
 #include <cfloat>
 #include <cmath>
 #include <cstddef>
-#include <cstring>
 
 #include "checks.hpp"
+#include "limbs/exact_quotient.hpp"
+#include "simd.hpp"
 
 namespace primi {
 
@@ -41,8 +42,6 @@ constexpr int RESIDUE_BLOCK = 256;
 constexpr int MAX_EXTRA = 2;
 // Groups at most: the candidate's limbs in groups of at least two.
 constexpr int MAX_GROUPS = LIMB_SLOTS / 2 + 1;
-constexpr double ROUNDING_SHIFT = 6755399441055744.0;  // 1.5 x 2^52
-[[maybe_unused]] constexpr double TWO_POW_50 = 1125899906842624.0;
 [[maybe_unused]] constexpr double PRIME_LIMIT = 1048576.0;  // 2^20
 
 // The candidate in groups, the top group first; limbs above the candidate's top are 0.
@@ -71,7 +70,7 @@ ResidueGroups groupLimbs(const DecimalLimbs& candidate, double limbBase) {
   PRIMI_ASSERT(groups.count <= MAX_GROUPS);
   PRIMI_ASSERT(0.35 * PRIME_LIMIT * PRIME_LIMIT + groups.chunkBase +
                    EXTRA * limbBase * 0.59 * PRIME_LIMIT <
-               TWO_POW_50);
+               EXACT_QUOTIENT_LIMIT);
   const auto limb = [&](int i) { return i <= candidate.top ? candidate[i] : 0.0; };
   for (int n = 0; n < groups.count; ++n) {
     const int low = (groups.count - 1 - n) * g;
@@ -86,20 +85,9 @@ ResidueGroups groupLimbs(const DecimalLimbs& candidate, double limbBase) {
   return groups;
 }
 
-template <class V>
-[[gnu::always_inline]] inline V load(const double* p) {
-  V v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-template <class V>
-[[gnu::always_inline]] inline void store(double* p, V v) {
-  std::memcpy(p, &v, sizeof v);
-}
-template <class V>
-[[gnu::always_inline]] inline V splat(double x) {
-  return V{} + x;
-}
+using simd::load;
+using simd::splat;
+using simd::store;
 
 // x - round(x / p) p, in (-0.59 p, 0.59 p) for |x| < 2^50.
 template <class V>
@@ -118,7 +106,7 @@ template <class V, int EXTRA>
 [[gnu::always_inline]] inline void indexBlock(const ResidueGroups& groups,
                                               const std::uint32_t* primes, int count,
                                               std::uint32_t* out) {
-  constexpr int LANES = sizeof(V) / sizeof(double);
+  constexpr int LANES = simd::LANES<V>;
   alignas(64) std::array<double, RESIDUE_BLOCK> prime;
   alignas(64) std::array<double, RESIDUE_BLOCK> inverse;
   alignas(64) std::array<double, RESIDUE_BLOCK> residue;
@@ -217,22 +205,16 @@ template <class V>
 }
 
 // Two lanes, SSE2 on plain x86-64.
-using V2 = double __attribute__((vector_size(16)));
-
 void indexesPortable(const DecimalLimbs& candidate, double limbBase, const std::uint32_t* primes,
                      int count, std::uint32_t* out) {
-  indexes<V2>(candidate, limbBase, primes, count, out);
+  indexes<simd::V2>(candidate, limbBase, primes, count, out);
 }
 
-#if defined(__x86_64__) && !defined(PRIMI_PORTABLE_KERNELS)
-#define PRIMI_AVX2_DISPATCH 1
-
-using V4 = double __attribute__((vector_size(32)));
-
+#if defined(PRIMI_X86_VECTORS)
 [[gnu::target("avx2,fma")]] void indexesAvx2(const DecimalLimbs& candidate, double limbBase,
                                              const std::uint32_t* primes, int count,
                                              std::uint32_t* out) {
-  indexes<V4>(candidate, limbBase, primes, count, out);
+  indexes<simd::V4>(candidate, limbBase, primes, count, out);
 }
 #endif
 
@@ -241,7 +223,7 @@ using V4 = double __attribute__((vector_size(32)));
 void firstMultipleIndexes(KernelPath path, const DecimalLimbs& candidate, double limbBase,
                           const std::uint32_t* primes, int count, std::uint32_t* out) {
   PRIMI_ASSERT(candidate.top >= 0 && count >= 0);
-#if defined(PRIMI_AVX2_DISPATCH)
+#if defined(PRIMI_X86_VECTORS)
   if (path == KernelPath::Avx2Fma) {
     indexesAvx2(candidate, limbBase, primes, count, out);
     return;

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "limbs/decimal_limbs.hpp"
-#include "limbs/montgomery.hpp"
+#include "limbs/kernel_path.hpp"
 
 namespace primi {
 

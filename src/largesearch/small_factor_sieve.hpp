@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "limbs/decimal_limbs.hpp"
-#include "limbs/montgomery.hpp"
+#include "limbs/kernel_path.hpp"
 #include "smallprimes/small_primes.hpp"
 
 namespace primi {

@@ -14,6 +14,9 @@ namespace primi {
 inline constexpr double ROUNDING_SHIFT = 6755399441055744.0;
 // Every integer quotient taken here has a dividend (or a quotient) of magnitude at most 2^50.
 inline constexpr double EXACT_QUOTIENT_LIMIT = 1125899906842624.0;
+// 2^51: every sum the vector kernels round with ROUNDING_SHIFT stays below it in size, so that
+// it is an exact integer whatever the order of its additions and its rounding is exact.
+inline constexpr double EXACT_SUM_LIMIT = 2251799813685248.0;
 
 // The nearest integer to v, |v| < 2^51.
 inline double nearestInteger(double v) {

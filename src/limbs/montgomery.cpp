@@ -1,18 +1,24 @@
 // Montgomery multiplication modulo the candidate on decimal limbs in doubles.
 //
-// Numbers are held in balanced limbs, each an integer within B/2 + 27 of 0 (B = 10^width): the
-// conversions make limbs in -B/2 .. B/2, the products leave them within B/2 + 27. So a product
-// of two limbs is about B^2/4 in size at most and a column of products sums to far less than
-// with limbs in 0 .. B-1. A product T = a b (in columns, not carried) is reduced with
+// Numbers are held in balanced limbs, each an integer within BALANCED_LIMB_BOUND = B/2 + 27 of 0
+// (B = 10^7): the conversions make limbs in -B/2 .. B/2, the products leave them within B/2 + 27.
+// So a product of two limbs is about B^2/4 in size at most and a column of products sums to far
+// less than with limbs in 0 .. B-1. A product T = a b (in columns, not carried) is reduced with
 // R = B^L without a serial quotient chain: its low half T mod R is carried into balanced limbs
-// (two rounds: each column split into a limb and a carry for the column above, limbs within
-// B/2 + 27), q = (T mod R) N' mod R is the low half of their product by N' = -N^-1 mod R
-// (made once per candidate), carried the same way, so that T + q N = 0 (mod R); and
-// (T + q N) / R is its columns from L up plus C, where C R is the exact sum of the columns below
-// L: those below L - 2 sum to less than 2^51 B^(L-3) in size, so C is the nearest integer to
-// X(L-1)/B + X(L-2)/B^2 of the columns X of T + q N, computed within 10^-5 of it.
+// (two rounds: each column split into a limb and a carry for the column above), q = (T mod R) N'
+// mod R is the low half of their product by N' = -N^-1 mod R (made once per candidate), carried
+// the same way, so that T + q N = 0 (mod R); and (T + q N) / R is its columns from L up plus C,
+// where C R is the exact sum of the columns below L: those below L - 2 sum to less than
+// 2^51 B^(L-3) / (1 - 1/B) in size, so C is the nearest integer to X(L-1)/B + X(L-2)/B^2 of the
+// columns X of T + q N, computed within 3 x 10^-6 of it (2^51 / B^3 for the columns left out,
+// far less for the rounding of the two terms).
 //
-// Sizes. With N < 0.49 R: for a, b in (-N, N), |a b| / R < 0.49 N, and
+// Carry rounds. The first splits a column v (|v| < 2^51) into c = round(v / B) and v - c B, within
+// B/2, and adds the carry from the column below: within B/2 + 2.26 x 10^8. The second splits that
+// the same way, its carries at most 23 in size, so every limb ends within B/2 + 23, inside the
+// slack of 27.
+//
+// Sizes. With N < MODULUS_FRACTION R = 0.49 R: for a, b in (-N, N), |a b| / R < 0.49 N, and
 // |q| <= (B/2 + 27) (R - 1) / (B - 1) < 0.5001 R, so |(a b + q N) / R| < 0.9901 N: the result
 // is again in (-N, N) and no final subtraction is ever needed. A value in (-N, N) whose limbs
 // are within B/2 + 27 has the sign of its highest non-zero limb: the limbs below it sum to
@@ -24,8 +30,9 @@
 // over B: below L B^2 / 2 (1 + 110/B). With 7-digit limbs L is at most 36 (the candidate's 36
 // limbs), 1.8 x 10^15, below 2^51 (2.25 x 10^15), so every column sum and every partial sum of
 // it is an exact integer, whatever the order of the additions, and the rounding of sum / B by
-// the 1.5 x 2^52 shift is exact too. Checked builds assert the bound for every column, and
-// setUpMontgomery for the modulus.
+// the 1.5 x 2^52 shift is exact too. Checked builds assert the bound for every column, the two
+// bounds on every product's operands and result (montgomery_bounds.hpp), and setUpMontgomery
+// both for the modulus.
 #include "limbs/montgomery.hpp"
 
 #include <cmath>
@@ -33,6 +40,7 @@
 
 #include "checks.hpp"
 #include "limbs/exact_quotient.hpp"
+#include "limbs/montgomery_bounds.hpp"
 #include "limbs/montgomery_kernel.hpp"
 #include "limbs/reduce.hpp"
 
@@ -40,30 +48,27 @@ namespace primi {
 
 namespace {
 
-[[maybe_unused]] constexpr double TWO_POW_51 = 2251799813685248.0;
-
 // One kernel, compiled for each path's instructions: two partial sums per block of pairs of
 // SSE2 registers fill the sixteen registers of plain x86-64; AVX2 holds a block in one register
 // and keeps four partial sums, eight multiply-adds in flight.
 void multiplyPortable(const MontgomeryModulus& mod, const double* a, const double* b, double* out) {
-  montgomery_kernel::multiply<montgomery_kernel::V2x2, 2>(mod, a, b, out);
+  montgomery_kernel::multiply<simd::V2x2, 2>(mod, a, b, out);
 }
 
 void squarePortable(const MontgomeryModulus& mod, const double* a, double* out) {
-  montgomery_kernel::square<montgomery_kernel::V2x2, 2>(mod, a, out);
+  montgomery_kernel::square<simd::V2x2, 2>(mod, a, out);
 }
 
-#if defined(__x86_64__) && !defined(PRIMI_PORTABLE_KERNELS)
-#define PRIMI_AVX2_DISPATCH 1
+#if defined(PRIMI_X86_VECTORS)
 
 [[gnu::target("avx2,fma")]] void multiplyAvx2(const MontgomeryModulus& mod, const double* a,
                                               const double* b, double* out) {
-  montgomery_kernel::multiply<montgomery_kernel::V4, 4>(mod, a, b, out);
+  montgomery_kernel::multiply<simd::V4, 4>(mod, a, b, out);
 }
 
 [[gnu::target("avx2,fma")]] void squareAvx2(const MontgomeryModulus& mod, const double* a,
                                             double* out) {
-  montgomery_kernel::square<montgomery_kernel::V4, 4>(mod, a, out);
+  montgomery_kernel::square<simd::V4, 4>(mod, a, out);
 }
 #endif
 
@@ -148,16 +153,9 @@ void reduceResidue(const DecimalLimbs& n, double base, DecimalLimbs& v) {
   v.top = highest;
 }
 
-}  // namespace
-
-KernelPath bestKernelPath() {
-#if defined(PRIMI_AVX2_DISPATCH)
-  if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma")) return KernelPath::Avx2Fma;
-#endif
-  return KernelPath::Portable;
-}
-
-void setUpMontgomery(MontgomeryModulus& mod, const DecimalLimbs& outer, double outerBase) {
+// The candidate in the products' limbs and the limb count L: the fewest limbs with
+// N < MODULUS_FRACTION x R, N balanced and in its four shifted copies.
+void setUpModulusLimbs(MontgomeryModulus& mod, const DecimalLimbs& outer, double outerBase) {
   PRIMI_ASSERT(outer.top >= 1 && outer[outer.top] >= 1);
   mod.outerBase = outerBase;
   mod.outerWidth = outerBase == 100000.0 ? 5 : outerBase == 1000000.0 ? 6 : 7;
@@ -175,15 +173,14 @@ void setUpMontgomery(MontgomeryModulus& mod, const DecimalLimbs& outer, double o
   mod.candidateTop = top;
   mod.base = base;
   mod.reciprocal = 1 / base;
-  mod.path = bestKernelPath();
 
-  const auto b = static_cast<std::int64_t>(base);
-  const auto limb = [&](int i) { return i >= 0 && i <= top ? static_cast<std::int64_t>(n[i]) : 0; };
-  // The fewest limbs L with N < 0.49 B^L (see the sizes above).
-  mod.limbs = n[top] + 1 <= 0.49 * base ? top + 1 : top + 2;
+  // N < (N(top) + 1) B^top: below 0.49 B^(top+1) when the top limb allows, else below
+  // B^(top+1) = R / B.
+  mod.limbs = n[top] + 1 <= MODULUS_FRACTION * base ? top + 1 : top + 2;
   const int limbs = mod.limbs;
+  PRIMI_ASSERT(n[top] + 1 <= MODULUS_FRACTION * (limbs == top + 1 ? base : base * base));
   PRIMI_ASSERT(static_cast<std::size_t>(limbs) + 8 <= MONTGOMERY_SLOTS);
-  PRIMI_ASSERT(limbs * base * base / 2 * (1 + 110 / base) < TWO_POW_51);
+  PRIMI_ASSERT(limbs * base * base / 2 * (1 + 110 / base) < EXACT_SUM_LIMIT);
   mod.modulus.fill(0);
   balance(n.data(), top + 1, limbs, base, mod.modulus.data());
   mod.modulusCopies.fill(0);
@@ -193,10 +190,18 @@ void setUpMontgomery(MontgomeryModulus& mod, const DecimalLimbs& outer, double o
                                                  r)] = mod.modulus[static_cast<std::size_t>(j)];
     }
   }
+}
 
-  // N' = -N^-1 (mod R), a limb at a time: with the limbs below j making N N' + 1 = 0
-  // (mod B^j), limb j of N N' + 1 must vanish too: N'(j) = -(that limb) N(0)^-1 (mod B). The
-  // columns hold at most L products below 10^14 and a carry, exact in 64-bit integers.
+// N' = -N^-1 (mod R), a limb at a time: with the limbs below j making N N' + 1 = 0
+// (mod B^j), limb j of N N' + 1 must vanish too: N'(j) = -(that limb) N(0)^-1 (mod B). The
+// columns hold at most L products below 10^14 and a carry, exact in 64-bit integers.
+void setUpInverse(MontgomeryModulus& mod) {
+  const DecimalLimbs& n = mod.candidate;
+  const int top = mod.candidateTop;
+  const int limbs = mod.limbs;
+  const double base = mod.base;
+  const auto b = static_cast<std::int64_t>(base);
+  const auto limb = [&](int i) { return i >= 0 && i <= top ? static_cast<std::int64_t>(n[i]) : 0; };
   const std::int64_t lowInverse = inverseModulo(limb(0), b);
   std::int64_t columns[MONTGOMERY_SLOTS] = {};
   std::array<double, MONTGOMERY_SLOTS> inverseDigits{};
@@ -217,8 +222,14 @@ void setUpMontgomery(MontgomeryModulus& mod, const DecimalLimbs& outer, double o
     up = t > base / 2 ? 1 : 0;
     mod.inverseCopy[static_cast<std::size_t>(INVERSE_PAD + j)] = t - up * base;
   }
-  // R mod N = B^L mod N, the form of 1; the form of N - 1 is N minus it (R is not a multiple
-  // of N, which is coprime to 10).
+}
+
+// R mod N = B^L mod N, the form of 1; the form of N - 1 is N minus it (R is not a multiple
+// of N, which is coprime to 10); and the plain 1 that takes a form back out.
+void setUpUnitForms(MontgomeryModulus& mod) {
+  const DecimalLimbs& n = mod.candidate;
+  const int top = mod.candidateTop;
+  const double base = mod.base;
   mod.rModN = DecimalLimbs{};
   mod.rModN[mod.limbs] = 1;
   mod.rModN.top = mod.limbs;
@@ -234,32 +245,48 @@ void setUpMontgomery(MontgomeryModulus& mod, const DecimalLimbs& outer, double o
   int highest = top;
   while (highest > 0 && mod.minusOneForm[highest] == 0) --highest;
   mod.minusOneForm.top = highest;
-
   mod.one.fill(0);
   mod.one[0] = 1;
+}
+
+}  // namespace
+
+void setUpMontgomery(MontgomeryModulus& mod, const DecimalLimbs& outer, double outerBase) {
+  setUpModulusLimbs(mod, outer, outerBase);
+  setUpInverse(mod);
+  setUpUnitForms(mod);
+  mod.path = bestKernelPath();
   mod.ready = true;
 }
 
 void montgomeryMultiply(const MontgomeryModulus& mod, const MontgomeryLimbs& a,
                         const MontgomeryLimbs& b, MontgomeryLimbs& out) {
-#if defined(PRIMI_AVX2_DISPATCH)
+  PRIMI_ASSERT(isMontgomeryOperand(mod, a.data()) && isMontgomeryOperand(mod, b.data()));
+#if defined(PRIMI_X86_VECTORS)
   if (mod.path == KernelPath::Avx2Fma) {
     multiplyAvx2(mod, a.data(), b.data(), out.data());
-    return;
+  } else {
+    multiplyPortable(mod, a.data(), b.data(), out.data());
   }
-#endif
+#else
   multiplyPortable(mod, a.data(), b.data(), out.data());
+#endif
+  PRIMI_ASSERT(isMontgomeryOperand(mod, out.data()));
 }
 
 void montgomerySquare(const MontgomeryModulus& mod, const MontgomeryLimbs& a,
                       MontgomeryLimbs& out) {
-#if defined(PRIMI_AVX2_DISPATCH)
+  PRIMI_ASSERT(isMontgomeryOperand(mod, a.data()));
+#if defined(PRIMI_X86_VECTORS)
   if (mod.path == KernelPath::Avx2Fma) {
     squareAvx2(mod, a.data(), out.data());
-    return;
+  } else {
+    squarePortable(mod, a.data(), out.data());
   }
-#endif
+#else
   squarePortable(mod, a.data(), out.data());
+#endif
+  PRIMI_ASSERT(isMontgomeryOperand(mod, out.data()));
 }
 
 void toMontgomery(const MontgomeryModulus& mod, const DecimalLimbs& v, MontgomeryLimbs& out) {
@@ -288,6 +315,7 @@ void toMontgomery(const MontgomeryModulus& mod, const DecimalLimbs& v, Montgomer
   reduceResidue(mod.candidate, mod.base, product);
   out.fill(0);
   balance(product.data(), product.top + 1, mod.limbs, mod.base, out.data());
+  PRIMI_ASSERT(isMontgomeryOperand(mod, out.data()));
 }
 
 void reduceToResidue(const MontgomeryModulus& mod, DecimalLimbs& v) {

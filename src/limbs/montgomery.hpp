@@ -6,6 +6,7 @@
 #include <cstddef>
 
 #include "limbs/decimal_limbs.hpp"
+#include "limbs/kernel_path.hpp"
 
 namespace primi {
 
@@ -15,7 +16,7 @@ namespace primi {
 inline constexpr std::size_t MONTGOMERY_SLOTS = 64;
 
 // A number in Montgomery form: slots 0..limbs-1 of the modulus in use, balanced limbs (each
-// within B/2 + 27 of 0), slots above them 0.
+// within BALANCED_LIMB_BOUND of 0), slots above them 0.
 using MontgomeryLimbs = std::array<double, MONTGOMERY_SLOTS>;
 
 // Four copies of N for the vector kernels, copy r holding N(j) in slot
@@ -25,17 +26,21 @@ inline constexpr int MODULUS_COPY_SLOTS = static_cast<int>(MONTGOMERY_SLOTS) + 1
 // -N^-1 mod R in balanced limbs at INVERSE_PAD + j, zeros around them.
 inline constexpr int INVERSE_PAD = 8;
 
-// Which code runs the products: the portable C++ or the AVX2 + FMA build of the same loops.
-enum class KernelPath { Portable, Avx2Fma };
-
-// The fastest path this processor runs; always Portable in a build with PRIMI_PORTABLE_KERNELS.
-KernelPath bestKernelPath();
-
 // The products' own limbs: 7 decimal digits whatever the candidate's width, the fewest limbs
 // (and products) that the column bound allows; the candidate's limbs of 5 or 6 digits are
 // regrouped into them on the way in and back on the way out.
 inline constexpr int MONTGOMERY_WIDTH = 7;
 inline constexpr double MONTGOMERY_BASE = 10000000.0;
+
+// The two bounds that make the products exact and spare them a final subtraction (argued in
+// montgomery.cpp); checked builds check both on the inputs and outputs of every product.
+// Every limb of an operand or a result is an integer within B/2 + BALANCED_LIMB_SLACK of 0: the
+// conversions make limbs within B/2, the two carry rounds of a product add at most the slack.
+inline constexpr double BALANCED_LIMB_SLACK = 27;
+inline constexpr double BALANCED_LIMB_BOUND = MONTGOMERY_BASE / 2 + BALANCED_LIMB_SLACK;
+// L is the fewest limbs with N < MODULUS_FRACTION x R, R = B^L; with operands in (-N, N) every
+// result is then in (-N, N) again.
+inline constexpr double MODULUS_FRACTION = 0.49;
 
 // The candidate N as the Montgomery products need it, made once per candidate.
 struct MontgomeryModulus {

@@ -1,8 +1,9 @@
 // The Montgomery product and square, written once over blocks of four lanes of doubles in the
-// vector extension that GCC and Clang share (no instruction set named): montgomery.cpp compiles
-// it twice, as plain x86-64 with each block a pair of 16-byte vectors (SSE2 registers,
-// multiplies and adds apart) and with AVX2 + FMA with each block one 32-byte vector (a*b + c
-// contracted into one FMA: the file is built with -ffp-contract=fast). The formulation and the
+// vector types of simd.hpp (no instruction set named here; simd.hpp spells out one broadcast for
+// GCC's AVX2 build): montgomery.cpp compiles it twice, as plain x86-64 with each block a pair of
+// 16-byte vectors (SSE2 registers, multiplies and adds apart) and with AVX2 + FMA with each block
+// one 32-byte vector (a*b + c contracted into one FMA: the file is built with
+// -ffp-contract=fast). The formulation and the
 // bounds are those stated in montgomery.cpp; the order of work:
 //
 // - the product's columns, summed four columns to a vector and two blocks of four at once with
@@ -25,117 +26,16 @@
 #pragma once
 
 #include <cmath>
-#include <cstring>
 #include <type_traits>
 
 #include "checks.hpp"
 #include "limbs/exact_quotient.hpp"
 #include "limbs/montgomery.hpp"
+#include "simd.hpp"
 
 namespace primi::montgomery_kernel {
 
-// Four lanes of doubles: one AVX register, or two SSE2 registers (GCC splits a 32-byte vector
-// poorly where AVX is missing, keeping sums on the stack, so the portable path pairs two
-// 16-byte vectors itself).
-using V4 = double __attribute__((vector_size(32)));
-using V2 = double __attribute__((vector_size(16)));
-struct V2x2 {
-  V2 lo;
-  V2 hi;
-};
-
-[[gnu::always_inline]] inline V2x2 operator+(V2x2 a, V2x2 b) {
-  return {a.lo + b.lo, a.hi + b.hi};
-}
-[[gnu::always_inline]] inline V2x2 operator-(V2x2 a, V2x2 b) {
-  return {a.lo - b.lo, a.hi - b.hi};
-}
-[[gnu::always_inline]] inline V2x2 operator*(V2x2 a, V2x2 b) {
-  return {a.lo * b.lo, a.hi * b.hi};
-}
-
-template <class V>
-[[gnu::always_inline]] inline V load(const double* p) {
-  if constexpr (std::is_class_v<V>) {
-    V2 lo, hi;
-    std::memcpy(&lo, p, sizeof lo);
-    std::memcpy(&hi, p + 2, sizeof hi);
-    return V{lo, hi};
-  } else {
-    V v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-  }
-}
-[[gnu::always_inline]] inline void store(double* p, V4 v) {
-  std::memcpy(p, &v, sizeof v);
-}
-[[gnu::always_inline]] inline void store(double* p, V2x2 v) {
-  std::memcpy(p, &v.lo, sizeof v.lo);
-  std::memcpy(p + 2, &v.hi, sizeof v.hi);
-}
-template <class V>
-[[gnu::always_inline]] inline V make(double a, double b, double c, double d) {
-  if constexpr (sizeof(V) == sizeof(V4) && !std::is_class_v<V>) {
-    return V{a, b, c, d};
-  } else {
-    return V{V2{a, b}, V2{c, d}};
-  }
-}
-template <class V>
-[[gnu::always_inline]] inline V splat(double x) {
-  return make<V>(x, x, x, x);
-}
-template <class V>
-[[gnu::always_inline]] inline V splatAt(const double* p) {
-#if defined(__x86_64__) && !defined(PRIMI_PORTABLE_KERNELS) && !defined(__clang__)
-  if constexpr (std::is_same_v<V, V4>) {
-    // Only the AVX2 path has 32-byte vectors. A broadcast from memory is a load alone; left to
-    // itself GCC loads four slots at once and spreads each with a lane-crossing permute, which
-    // takes a slot of the pipes that do the multiply-adds. Clang checks the operand's size
-    // against the instructions of the template itself, which has no AVX, and gets the plain
-    // broadcast.
-    V v;
-    asm("vbroadcastsd %1, %0" : "=x"(v) : "m"(*p));
-    return v;
-  }
-#endif
-  return splat<V>(*p);
-}
-// Lane J of a block.
-template <class V, int J>
-[[gnu::always_inline]] inline double lane(V v) {
-  if constexpr (std::is_class_v<V>) {
-    return J < 2 ? v.lo[J & 1] : v.hi[J & 1];
-  } else {
-    return v[J];
-  }
-}
-template <class V>
-[[gnu::always_inline]] inline V add(V a, V b) {
-  return a + b;
-}
-template <class V>
-[[gnu::always_inline]] inline V sub(V a, V b) {
-  return a - b;
-}
-template <class V>
-[[gnu::always_inline]] inline V mul(V a, V b) {
-  return a * b;
-}
-template <class V>
-[[gnu::always_inline]] inline V fmadd(V a, V b, V c) {
-  return a * b + c;
-}
-template <class V>
-[[gnu::always_inline]] inline V fnmadd(V a, V b, V c) {
-  return c - a * b;
-}
-[[gnu::always_inline]] inline double fmadd(double a, double b, double c) {
-  return a * b + c;
-}
-
-inline constexpr double TWO_POW_51 = 2251799813685248.0;
+using namespace simd;
 
 // Zeros below an operand's copy, read by the lanes whose index falls below 0, and room for
 // zeros above it.
@@ -318,8 +218,9 @@ template <class V>
   V secondCarries = V{};
   for (int i = 0; i <= top; i += 4) {
     const V v = i == 0 ? add(load<V>(from), low) : load<V>(from + i);
-    PRIMI_ASSERT(std::fabs(lane<V, 0>(v)) < TWO_POW_51 && std::fabs(lane<V, 1>(v)) < TWO_POW_51 &&
-                 std::fabs(lane<V, 2>(v)) < TWO_POW_51 && std::fabs(lane<V, 3>(v)) < TWO_POW_51);
+    PRIMI_ASSERT(
+        std::fabs(lane<V, 0>(v)) < EXACT_SUM_LIMIT && std::fabs(lane<V, 1>(v)) < EXACT_SUM_LIMIT &&
+        std::fabs(lane<V, 2>(v)) < EXACT_SUM_LIMIT && std::fabs(lane<V, 3>(v)) < EXACT_SUM_LIMIT);
     const V up = roundToInteger<V>(v, reciprocals, shift);
     const V once = add(fnmadd(up, bases, v), fromLaneBelow<V>(firstCarries, up));
     firstCarries = up;
@@ -378,8 +279,8 @@ template <class V, int SETS, class Columns>
   store(raw + k + 4 - first, zero);
   // The columns below L sum to C R exactly; those below L - 2 to less than 2^51 B^(L-3) in
   // size, so C is the nearest integer to X(L-1) / B + X(L-2) / B^2, within 3 x 10^-6 of it.
-  PRIMI_ASSERT(std::fabs(raw[limbs - 1 - first]) < TWO_POW_51 &&
-               std::fabs(raw[limbs - 2 - first]) < TWO_POW_51);
+  PRIMI_ASSERT(std::fabs(raw[limbs - 1 - first]) < EXACT_SUM_LIMIT &&
+               std::fabs(raw[limbs - 2 - first]) < EXACT_SUM_LIMIT);
   const double estimate =
       fmadd(raw[limbs - 1 - first], reciprocal, raw[limbs - 2 - first] * reciprocal * reciprocal);
   const double quotient = (estimate + ROUNDING_SHIFT) - ROUNDING_SHIFT;

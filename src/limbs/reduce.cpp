@@ -6,11 +6,7 @@
 
 #include "checks.hpp"
 #include "limbs/exact_quotient.hpp"
-
-#if defined(__SSE2__) && !defined(PRIMI_PORTABLE_KERNELS)
-#include <emmintrin.h>
-#define PRIMI_SSE2_KERNELS 1
-#endif
+#include "simd.hpp"
 
 namespace primi {
 
@@ -39,7 +35,7 @@ void planSteps(const DecimalLimbs& candidate, double limbBase, StepPlan& plan) {
   plan.paddedLimbs[static_cast<std::size_t>(cT) + 3] = 0;
   plan.oneLimbRow = plan.paddedLimbs.data();
   plan.top = cT;
-#if defined(PRIMI_SSE2_KERNELS)
+#if defined(PRIMI_X86_VECTORS)
   plan.count = cT + 2 + cT % 2;
 #else
   plan.count = cT + 2;
@@ -48,7 +44,56 @@ void planSteps(const DecimalLimbs& candidate, double limbBase, StepPlan& plan) {
   plan.estimate = exactDivisor(candidate[cT] + 1);
 }
 
-#if defined(PRIMI_SSE2_KERNELS)
+#if defined(PRIMI_X86_VECTORS)
+
+using simd::V2;
+
+// What every entry's split takes, made once per step.
+struct StepConstants {
+  V2 q;
+  V2 qOverBase;  // q / B, rounded
+  V2 base;
+  V2 halfBelow;  // (B - 1) / 2
+  V2 reciprocal;
+  V2 one;
+};
+
+// An entry pair's difference T - q R split into a rest and a carry floor(difference / B) for the
+// entry above. The difference is exact; the carry is taken as the nearest integer to
+// (T - (B - 1) / 2) / B - R (q / B): that value lies at least 1/(2B) inside the rounding
+// interval of the floor, and its rounding errors add up to less than 4.0001 (B + 1) 2^-53,
+// below 1/(2B) for every B up to 3 x 10^7.
+struct Split {
+  V2 rest;
+  V2 carry;
+};
+
+[[gnu::always_inline]] inline Split splitPair(const double* slot, const double* row,
+                                              const StepConstants& c) {
+  const V2 t = simd::load<V2>(slot);
+  const V2 r = simd::load<V2>(row);
+  const V2 difference = t - r * c.q;
+  const V2 estimate = (t - c.halfBelow) * c.reciprocal - r * c.qOverBase;
+  const V2 carry = (estimate + ROUNDING_SHIFT) - ROUNDING_SHIFT;
+  return Split{difference - carry * c.base, carry};
+}
+
+// A pair settled: its rest plus the carries from below; a negative sum borrows 1 and gains B.
+struct Settled {
+  V2 value;
+  V2 borrow;
+};
+
+[[gnu::always_inline]] inline Settled settlePair(V2 rest, V2 carriesBelow, const StepConstants& c) {
+  const V2 sum = rest + carriesBelow;
+  const simd::M2 negative = sum < V2{};
+  return Settled{sum + simd::masked(negative, c.base), simd::masked(negative, c.one)};
+}
+
+// [a.hi, b.lo]: for the lanes of pair b, the values of the entries just below them.
+[[gnu::always_inline]] inline V2 below(V2 a, V2 b) {
+  return __builtin_shufflevector(a, b, 1, 2);
+}
 
 // Subtracts q x row from slot(0 .. count - 1), count even. Returns false when every slot
 // ended in 0 .. B - 1; true when some slot ended at -1 (a borrow that met a 0, rare), which
@@ -67,75 +112,38 @@ void planSteps(const DecimalLimbs& candidate, double limbBase, StepPlan& plan) {
 bool subtractMultiple(double* slot, const double* row, double q, int count,
                       const ExactDivisor& base) {
   PRIMI_ASSERT(count >= 4 && count % 2 == 0);
-  const __m128d qs = _mm_set1_pd(q);
-  const __m128d qOverBase = _mm_set1_pd(q * base.reciprocal);
-  const __m128d bases = _mm_set1_pd(base.divisor);
-  const __m128d halves = _mm_set1_pd(base.halfBelow);
-  const __m128d reciprocals = _mm_set1_pd(base.reciprocal);
-  const __m128d rounding = _mm_set1_pd(ROUNDING_SHIFT);
-  const __m128d ones = _mm_set1_pd(1);
-  const __m128d zeros = _mm_setzero_pd();
-
-  // difference = T - q R, exact; carry = floor(difference / B), taken as the nearest integer
-  // to (T - (B - 1) / 2) / B - R (q / B): that value lies at least 1/(2B) inside the rounding
-  // interval of the floor, and its rounding errors add up to less than 4.0001 (B + 1) 2^-53,
-  // below 1/(2B) for every B up to 3 x 10^7.
-  const auto split = [&](int j, __m128d& rest, __m128d& carry) {
-    const __m128d t = _mm_loadu_pd(slot + j);
-    const __m128d r = _mm_loadu_pd(row + j);
-    const __m128d difference = _mm_sub_pd(t, _mm_mul_pd(r, qs));
-    const __m128d estimate =
-        _mm_sub_pd(_mm_mul_pd(_mm_sub_pd(t, halves), reciprocals), _mm_mul_pd(r, qOverBase));
-    carry = _mm_sub_pd(_mm_add_pd(estimate, rounding), rounding);
-    rest = _mm_sub_pd(difference, _mm_mul_pd(carry, bases));
-  };
-  // rest + the carries from below; a negative sum borrows 1 and gains B.
-  const auto settle = [&](__m128d rest, __m128d carriesBelow, __m128d& borrow) {
-    const __m128d sum = _mm_add_pd(rest, carriesBelow);
-    const __m128d negative = _mm_cmplt_pd(sum, zeros);
-    borrow = _mm_and_pd(negative, ones);
-    return _mm_add_pd(sum, _mm_and_pd(negative, bases));
-  };
-  // [a.hi, b.lo]: for the lanes of pair b, the values of the entries just below them.
-  const auto below = [](__m128d a, __m128d b) { return _mm_shuffle_pd(a, b, 1); };
-
-  __m128d signs = zeros;
-  __m128d upperRest;
-  __m128d upperCarry;
-  split(count - 2, upperRest, upperCarry);
-  __m128d rest;
-  __m128d carry;
-  split(count - 4, rest, carry);
-  __m128d upperBorrow;
-  __m128d upperSettled = settle(upperRest, below(carry, upperCarry), upperBorrow);
+  const V2 zero{};
+  const StepConstants c{zero + q,
+                        zero + q * base.reciprocal,
+                        zero + base.divisor,
+                        zero + base.halfBelow,
+                        zero + base.reciprocal,
+                        zero + 1};
+  simd::M2 negative{};
+  Split upper = splitPair(slot + count - 2, row + count - 2, c);
+  Split lower = splitPair(slot + count - 4, row + count - 4, c);
+  Settled upperSettled = settlePair(upper.rest, below(lower.carry, upper.carry), c);
   // Nothing leaves the top entry: no step makes the value negative.
-  PRIMI_ASSERT(_mm_cvtsd_f64(_mm_unpackhi_pd(upperCarry, upperCarry)) == 0);
-  PRIMI_ASSERT(_mm_cvtsd_f64(_mm_unpackhi_pd(upperBorrow, upperBorrow)) == 0);
-  // Unrolled twice: some 5 % faster at 36 limbs.
+  PRIMI_ASSERT(upper.carry[1] == 0 && upperSettled.borrow[1] == 0);
+  // Unrolled twice: measured faster at the widest candidates.
 #pragma GCC unroll 2
   for (int j = count - 6; j >= 0; j -= 2) {
-    __m128d lowerRest;
-    __m128d lowerCarry;
-    split(j, lowerRest, lowerCarry);
-    __m128d borrow;
-    const __m128d settled = settle(rest, below(lowerCarry, carry), borrow);
-    const __m128d value = _mm_sub_pd(upperSettled, below(borrow, upperBorrow));
-    _mm_storeu_pd(slot + j + 4, value);
-    signs = _mm_or_pd(signs, value);
+    const Split next = splitPair(slot + j, row + j, c);
+    const Settled settled = settlePair(lower.rest, below(next.carry, lower.carry), c);
+    const V2 value = upperSettled.value - below(settled.borrow, upperSettled.borrow);
+    simd::store(slot + j + 4, value);
+    negative |= value < zero;
     upperSettled = settled;
-    upperBorrow = borrow;
-    rest = lowerRest;
-    carry = lowerCarry;
+    lower = next;
   }
   // The lowest pair has nothing below it.
-  __m128d borrow;
-  const __m128d settled = settle(rest, below(zeros, carry), borrow);
-  const __m128d upperValue = _mm_sub_pd(upperSettled, below(borrow, upperBorrow));
-  _mm_storeu_pd(slot + 2, upperValue);
-  const __m128d value = _mm_sub_pd(settled, below(zeros, borrow));
-  _mm_storeu_pd(slot, value);
-  signs = _mm_or_pd(_mm_or_pd(signs, upperValue), value);
-  return _mm_movemask_pd(signs) != 0;
+  const Settled settled = settlePair(lower.rest, below(zero, lower.carry), c);
+  const V2 upperValue = upperSettled.value - below(settled.borrow, upperSettled.borrow);
+  simd::store(slot + 2, upperValue);
+  const V2 value = settled.value - below(zero, settled.borrow);
+  simd::store(slot, value);
+  negative |= (upperValue < zero) | (value < zero);
+  return simd::anyLane(negative);
 }
 
 #else

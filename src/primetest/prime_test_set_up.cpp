@@ -10,15 +10,6 @@
 
 namespace primi {
 
-namespace {
-
-// The bits of d the set-up pass clears, 0..500; the slots above are left as they are, since every
-// bit that the exponentiation reads is written by the listing first.
-constexpr int CLEARED_EXPONENT_BITS = 501;
-static_assert(CLEARED_EXPONENT_BITS <= EXPONENT_BIT_SLOTS);
-
-}  // namespace
-
 void clearTestTables(PrimeTestState& test) {
   for (int i = 0; i < CLEARED_EXPONENT_BITS; ++i) test.exponentBits[i] = 0;
   test.oddPart.slots.fill(0);

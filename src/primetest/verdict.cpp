@@ -5,7 +5,7 @@
 
 #include "checks.hpp"
 #include "limbs/montgomery.hpp"
-#include "limbs/multiply.hpp"
+#include "limbs/top_limb.hpp"
 #include "limits.hpp"
 #include "primetest/exponentiate.hpp"
 #include "primetest/witnesses.hpp"
@@ -64,11 +64,11 @@ bool congruentToZero(const DecimalLimbs& accumulator, const DecimalLimbs& candid
 
 }  // namespace
 
-bool witnessPasses(PrimeTestState& test, const CandidateLimbs& limbs,
+bool witnessPasses(PrimeTestState& test, const CandidateLimbs& limbs, int witness,
                    const std::atomic<bool>* giveUp) {
   const DecimalLimbs& candidate = limbs.candidate;
-  ++test.witnessIndex;
-  PRIMI_ASSERT(test.witnessIndex >= 1 && test.witnessIndex <= WITNESS_COUNT);
+  PRIMI_ASSERT(witness >= 1 && witness <= WITNESS_COUNT);
+  test.witnessIndex = witness;
   loadWitness(test.accumulator, test.powerChain, test.witnesses[test.witnessIndex], limbs.limbWidth,
               limbs.limbBase);
   MontgomeryLimbs power;
@@ -113,10 +113,10 @@ std::optional<CandidateVerdict> tryWitnesses(PrimeTestState& test, const Candida
   // A first candidate can end in 5 (a typed value ending in 4); with at least 13 digits it is
   // composite, and it has no Montgomery form, being a multiple of a factor of the base.
   if (!test.montgomery.ready) return CandidateVerdict::composite;
-  while (true) {
+  for (int witness = 1;; ++witness) {
     if (abandoned()) return std::nullopt;
-    if (!witnessPasses(test, limbs)) return CandidateVerdict::composite;
-    if (test.witnessIndex == WITNESS_COUNT) return CandidateVerdict::probablePrime;
+    if (!witnessPasses(test, limbs, witness)) return CandidateVerdict::composite;
+    if (witness == WITNESS_COUNT) return CandidateVerdict::probablePrime;
     clearAccumulator(test.accumulator, limbs.candidate);
   }
 }

@@ -20,11 +20,12 @@ void normaliseAccumulator(DecimalLimbs& accumulator, const DecimalLimbs& candida
 // next witness, which writes only its own slots, is loaded over a cleared accumulator.
 void clearAccumulator(DecimalLimbs& accumulator, const DecimalLimbs& candidate);
 
-// One trial, for a candidate whose Montgomery constants are set up: loads witness
-// witnessIndex + 1, computes x = witness^d mod N, normalises it (x stays in the accumulator)
-// and returns whether the witness passes, at once or in the squaring loop. Once *giveUp is true
-// (when given) the trial stops within a few products and says false.
-bool witnessPasses(PrimeTestState& test, const CandidateLimbs& limbs,
+// One trial, for a candidate whose Montgomery constants are set up: loads witness `witness`
+// (1..WITNESS_COUNT, which becomes test.witnessIndex), computes x = witness^d mod N, normalises
+// it (x stays in the accumulator) and returns whether the witness passes, at once or in the
+// squaring loop. Once *giveUp is true (when given) the trial stops within a few products and
+// says false.
+bool witnessPasses(PrimeTestState& test, const CandidateLimbs& limbs, int witness,
                    const std::atomic<bool>* giveUp = nullptr);
 
 // Tries witnesses 1..25 of test in order; the first that fails makes the candidate composite.

@@ -7,8 +7,9 @@
 
 #include "limb_operands.hpp"
 #include "limbs/candidate_limbs.hpp"
-#include "limbs/multiply.hpp"
+#include "limbs/top_limb.hpp"
 #include "support/limb_oracle.hpp"
+#include "support/limb_product.hpp"
 
 namespace primi {
 namespace {

@@ -81,7 +81,7 @@ void expectSameTrials(Pair& pair, const mpz_class& n, int trials) {
       clearAccumulator(ref.test.accumulator, ref.limbs.candidate);
       clearAccumulator(prog.test.accumulator, prog.limbs.candidate);
       const bool refPasses = test::referenceWitnessPasses(ref.test, ref.buffers, ref.limbs);
-      const bool progPasses = witnessPasses(prog.test, prog.limbs);
+      const bool progPasses = witnessPasses(prog.test, prog.limbs, t);
       const mpz_class a = witnessValue(ref.test.witnesses[t]);
       const mpz_class refX = test::limbsToMpz(ref.test.accumulator, ref.limbs.candidate.top, base);
       const mpz_class progX =

@@ -116,13 +116,11 @@ TEST(Verdict, ATrialGivenUpSaysFalseAndTheNextOneIsWhole) {
   for (unsigned long digits : {13ul, 100ul, 250ul}) {
     const mpz_class p = nextPrime(tenTo(digits - 1) + random.get_z_range(tenTo(digits - 1)));
     test::prepareCandidate(*s, p);
-    s->test.witnessIndex = 0;
     std::atomic<bool> giveUp{true};
-    EXPECT_FALSE(witnessPasses(s->test, s->limbs, &giveUp)) << "N=" << p;
+    EXPECT_FALSE(witnessPasses(s->test, s->limbs, 1, &giveUp)) << "N=" << p;
     giveUp.store(false);
     clearAccumulator(s->test.accumulator, s->limbs.candidate);
-    s->test.witnessIndex = 0;
-    EXPECT_TRUE(witnessPasses(s->test, s->limbs, &giveUp)) << "N=" << p;
+    EXPECT_TRUE(witnessPasses(s->test, s->limbs, 1, &giveUp)) << "N=" << p;
     test::prepareCandidate(*s, p);
     EXPECT_EQ(testCandidate(s->test, s->limbs), CandidateVerdict::probablePrime) << "N=" << p;
   }

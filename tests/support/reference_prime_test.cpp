@@ -2,10 +2,11 @@
 #include "support/reference_prime_test.hpp"
 
 #include "checks.hpp"
-#include "limbs/multiply.hpp"
 #include "limbs/reduce.hpp"
+#include "limbs/top_limb.hpp"
 #include "limits.hpp"
 #include "primetest/witnesses.hpp"
+#include "support/limb_product.hpp"
 
 namespace primi::test {
 

@@ -1,4 +1,5 @@
-// Schoolbook product of limb numbers, moving results out of the work tables, top-limb search.
+// Schoolbook product of limb numbers and the move of results out of the work tables: the plain
+// product the tests and benchmarks hold the program's kernels against.
 #pragma once
 
 #include "limbs/decimal_limbs.hpp"
@@ -14,9 +15,5 @@ void multiplyLimbs(DecimalLimbs& work, const DecimalLimbs& row, const DecimalLim
 // For every slot from highIndex down to 0: destination = work, work = 0. destination.top
 // becomes highIndex and work, all zero now, has top 0.
 void moveLimbs(DecimalLimbs& destination, DecimalLimbs& work, int highIndex);
-
-// Index of the most significant limb above 0 among slots highIndex..0, or previousTop when
-// they are all 0.
-int findTopLimb(const DecimalLimbs& value, int highIndex, int previousTop);
 
 }  // namespace primi

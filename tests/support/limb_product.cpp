@@ -1,6 +1,6 @@
 // Schoolbook product of limb numbers by exact column sums, moving results out of the work
-// tables, top-limb search.
-#include "limbs/multiply.hpp"
+// tables.
+#include "support/limb_product.hpp"
 
 #include <algorithm>
 
@@ -77,13 +77,6 @@ void moveLimbs(DecimalLimbs& destination, DecimalLimbs& work, int highIndex) {
   }
   destination.top = highIndex;
   work.top = 0;
-}
-
-int findTopLimb(const DecimalLimbs& value, int highIndex, int previousTop) {
-  for (int i = highIndex; i >= 0; --i) {
-    if (value[i] > 0) return i;
-  }
-  return previousTop;  // a value of 0 keeps its stale top index
 }
 
 }  // namespace primi
