@@ -156,6 +156,14 @@ template <class V>
   return __builtin_bit_cast(V2, mask & __builtin_bit_cast(M2, v));
 }
 
+// The sign bits of v's lanes, gathered with | over several vectors and read by anySignBit.
+[[gnu::always_inline]] inline M2 signBits(V2 v) {
+  return __builtin_bit_cast(M2, v);
+}
+[[gnu::always_inline]] inline bool anySignBit(M2 bits) {
+  return (bits[0] | bits[1]) < 0;
+}
+
 // True when some lane of the mask is set.
 [[gnu::always_inline]] inline bool anyLane(M2 mask) {
   return (mask[0] | mask[1]) != 0;

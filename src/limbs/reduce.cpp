@@ -119,7 +119,7 @@ bool subtractMultiple(double* slot, const double* row, double q, int count,
                         zero + base.halfBelow,
                         zero + base.reciprocal,
                         zero + 1};
-  simd::M2 negative{};
+  simd::M2 signs{};
   Split upper = splitPair(slot + count - 2, row + count - 2, c);
   Split lower = splitPair(slot + count - 4, row + count - 4, c);
   Settled upperSettled = settlePair(upper.rest, below(lower.carry, upper.carry), c);
@@ -132,7 +132,7 @@ bool subtractMultiple(double* slot, const double* row, double q, int count,
     const Settled settled = settlePair(lower.rest, below(next.carry, lower.carry), c);
     const V2 value = upperSettled.value - below(settled.borrow, upperSettled.borrow);
     simd::store(slot + j + 4, value);
-    negative |= value < zero;
+    signs |= simd::signBits(value);
     upperSettled = settled;
     lower = next;
   }
@@ -142,8 +142,8 @@ bool subtractMultiple(double* slot, const double* row, double q, int count,
   simd::store(slot + 2, upperValue);
   const V2 value = settled.value - below(zero, settled.borrow);
   simd::store(slot, value);
-  negative |= (upperValue < zero) | (value < zero);
-  return simd::anyLane(negative);
+  signs |= simd::signBits(upperValue) | simd::signBits(value);
+  return simd::anySignBit(signs);
 }
 
 #else
