@@ -152,7 +152,10 @@ const OptionSpec* findLong(std::string_view name, bool& ambiguous) {
   const OptionSpec* found = nullptr;
   ambiguous = false;
   for (const OptionSpec& option : OPTIONS) {
-    if (option.longName == name) return &option;
+    if (option.longName == name) {
+      ambiguous = false;
+      return &option;
+    }
     if (!name.empty() && option.longName.starts_with(name)) {
       ambiguous = found != nullptr;
       found = &option;

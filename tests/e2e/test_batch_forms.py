@@ -261,6 +261,21 @@ class InputLines(unittest.TestCase):
                               timeout=TIMEOUT, env=env())
         self.assertEqual((done.returncode, done.stdout, done.stderr), (0, b"101\n103\n107\n", b""))
 
+    def test_a_failed_read_or_write_ends_with_status_1(self):
+        folder = os.open("/", os.O_RDONLY)
+        try:
+            done = subprocess.run([BINARY, "-"], stdin=folder, stdout=subprocess.PIPE,
+                                  stderr=subprocess.PIPE, timeout=TIMEOUT, env=env())
+        finally:
+            os.close(folder)
+        self.assertEqual((done.returncode, done.stdout, done.stderr),
+                         (1, b"", b"primi: read error: Is a directory\n"))
+        with open("/dev/full", "wb") as full:
+            done = subprocess.run([BINARY, "-"], input=b"100 3\n7\n", stdout=full,
+                                  stderr=subprocess.PIPE, timeout=TIMEOUT, env=env())
+        self.assertEqual((done.returncode, done.stderr),
+                         (1, b"primi: write error: No space left on device\n"))
+
     def test_the_dash_stands_alone(self):
         self.assertEqual(primi("-", "5"), refused("troppi argomenti: '5'"))
 
