@@ -11,25 +11,17 @@
 
 namespace primi {
 
-namespace {
-
-constexpr int MAX_WINDOW = 5;
-
-// The window width with the fewest products for an exponent of `bitCount` bits: 2^(w-1) - 1
-// products for the table, about bitCount / (w + 1) for the windows.
-int windowWidth(int bitCount) {
+int slidingWindowWidth(int bitCount) {
   if (bitCount <= 80) return 3;
   if (bitCount <= 240) return 4;
   return MAX_WINDOW;
 }
 
-}  // namespace
-
 void windowPower(const MontgomeryModulus& mod, const MontgomeryLimbs& x, const double* bits,
                  int topBit, MontgomeryLimbs& result, const std::atomic<bool>* giveUp) {
   PRIMI_ASSERT(&result != &x);
   PRIMI_ASSERT(topBit >= 0 && bits[topBit] == 1);
-  const int width = windowWidth(topBit + 1);
+  const int width = slidingWindowWidth(topBit + 1);
 
   // oddPowers[k] = x^(2k + 1).
   std::array<MontgomeryLimbs, std::size_t{1} << (MAX_WINDOW - 1)> oddPowers;
