@@ -59,8 +59,9 @@ inline constexpr std::string_view HELP_TAIL =
     "primo con --primo e per una riga non valida con -, 2 per argomenti non\n"
     "validi, 128 + il numero del segnale se interrotto (130 con Ctrl-C).\n";
 
-// After the version line.
+// After the version line: the copyright line of LICENSE, and the licence it grants.
 inline constexpr std::string_view VERSION_LICENCE =
+    "Copyright (c) 2027 the primi developers\n"
     "Licenza MIT <https://opensource.org/licenses/MIT>.\n"
     "Questo \x8A software libero: lo si pu\x95 modificare e ridistribuire.\n"
     "Non c'\x8A ALCUNA GARANZIA, nei limiti permessi dalla legge.\n";

@@ -75,7 +75,8 @@ smette di leggere), 1 per un errore di scrittura o di lettura, per N non
 primo con --primo e per una riga non valida con -, 2 per argomenti non
 validi, 128 + il numero del segnale se interrotto (130 con Ctrl-C).
 """
-LICENCE = """Licenza MIT <https://opensource.org/licenses/MIT>.
+LICENCE = """Copyright (c) 2027 the primi developers
+Licenza MIT <https://opensource.org/licenses/MIT>.
 Questo è software libero: lo si può modificare e ridistribuire.
 Non c'è ALCUNA GARANZIA, nei limiti permessi dalla legge.
 """
@@ -118,6 +119,11 @@ class Options(unittest.TestCase):
         version = "primi %s\n" % project_version() + LICENCE
         for option in ("--version", "--vers", "--v"):
             self.assertEqual(primi(option), (0, version, ""))
+        # The licence named is the one of LICENSE, with its copyright line.
+        with open(os.path.join(ROOT, "LICENSE")) as licence:
+            head = licence.read().split("\n")
+        self.assertEqual(head[0], "MIT License")
+        self.assertIn(LICENCE.split("\n")[0], head)
 
     def test_short_and_shortened_options(self):
         # As getopt_long takes them: -t, -tT, --threads=T, and any start of a long name.
