@@ -23,6 +23,7 @@
 #include "terminal/exit_status.hpp"
 #include "terminal/open_console.hpp"
 #include "terminal/standard_streams.hpp"
+#include "workers/default_thread_count.hpp"
 #include "workers/worker_pool.hpp"
 
 namespace {

@@ -42,7 +42,7 @@ inline constexpr std::size_t HELP_OPTION_COLUMN = 22;
 inline constexpr std::string_view HELP_OPTION_HELP = "mostra questo aiuto ed esce";
 inline constexpr std::string_view VERSION_OPTION_HELP = "mostra la versione ed esce";
 inline constexpr std::string_view THREADS_OPTION_HELP =
-    "thread di calcolo, da 1 a 1024 (di norma: tutti)";
+    "thread di calcolo, da 1 a 1024 (di norma: le CPU usabili)";
 inline constexpr std::string_view RANGE_OPTION_HELP = "i primi da N a M compreso";
 inline constexpr std::string_view COUNT_ONLY_OPTION_HELP = "con --fino: solo quanti sono";
 inline constexpr std::string_view PRIME_TEST_OPTION_HELP = "dice se N \x8A primo";

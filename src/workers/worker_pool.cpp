@@ -211,9 +211,4 @@ void WorkerPool::run(std::stop_token stop, std::size_t worker) {
   }
 }
 
-std::size_t defaultThreadCount() {
-  const unsigned hardware = std::thread::hardware_concurrency();
-  return hardware > 0 ? hardware : 1;
-}
-
 }  // namespace primi

@@ -119,7 +119,4 @@ class WorkerPool {
   std::vector<std::jthread> threads_;  // last: they stop and join before the rest goes away
 };
 
-// The worker count for --threads: the hardware's thread count, at least 1.
-std::size_t defaultThreadCount();
-
 }  // namespace primi

@@ -46,7 +46,7 @@ non valida ha il suo errore e alla fine lo stato 1.
 Opzioni (bastano le prime lettere di un'opzione lunga):
   -h, --help          mostra questo aiuto ed esce
       --version       mostra la versione ed esce
-  -t, --threads T     thread di calcolo, da 1 a 1024 (di norma: tutti)
+  -t, --threads T     thread di calcolo, da 1 a 1024 (di norma: le CPU usabili)
       --fino M        i primi da N a M compreso
       --conta         con --fino: solo quanti sono
       --primo         dice se N è primo

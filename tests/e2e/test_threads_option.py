@@ -4,6 +4,7 @@ Run as: python3 test_threads_option.py <path of the primi binary>
 """
 import os
 import re
+import shutil
 import signal
 import subprocess
 import sys
@@ -104,6 +105,36 @@ class ThreadsOption(unittest.TestCase):
                     status, out, _ = run(["--threads", threads, start, count])
                     self.assertEqual(status, 0)
                     self.assertEqual(out, reference)
+
+    def test_default_count_follows_the_cpu_affinity(self):
+        # Under taskset the default is the CPUs the process may use: one CPU computes on the
+        # main thread alone, two start at most one worker. A long list gives the pool every
+        # occasion to start its workers before they are counted.
+        taskset = shutil.which("taskset")
+        if taskset is None:
+            self.skipTest("no taskset here")
+        allowed = sorted(os.sched_getaffinity(0))
+        if len(allowed) < 2:
+            self.skipTest("this machine lets the test use one CPU only")
+        for cpus, most_workers in ((f"{allowed[0]}", 0), (f"{allowed[0]},{allowed[1]}", 1)):
+            with self.subTest(cpus=cpus), subprocess.Popen(
+                    [taskset, "-c", cpus, BINARY, "1" + "0" * 99, "100000"],
+                    stdout=subprocess.PIPE, stderr=subprocess.DEVNULL) as process:
+                try:
+                    lines = b""
+                    while lines.count(b"\n") < 20:
+                        chunk = process.stdout.read1(65536)
+                        self.assertTrue(chunk, "the list ended early")
+                        lines += chunk
+                    names = []
+                    for task in os.listdir(f"/proc/{process.pid}/task"):
+                        with open(f"/proc/{process.pid}/task/{task}/comm") as comm:
+                            names.append(comm.read().strip())
+                    self.assertLessEqual(names.count("primi-worker"), most_workers, names)
+                finally:
+                    process.kill()
+                    process.wait()
+
 
 def main():
     global BINARY

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "workers/default_thread_count.hpp"
 #include "workers/ordered_pipeline.hpp"
 
 namespace primi {
