@@ -2,6 +2,7 @@
 #include "dialogue/batch_list.hpp"
 
 #include <charconv>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -29,8 +30,15 @@ CommandLine parseLine(const CommandLine& lines, const std::string& line) {
   return refused;
 }
 
-// The count a range asks for: more primes than any list reaches, so that its end cuts it.
-constexpr double RANGE_COUNT = 9007199254740992.0;  // 2^53
+// The count a range asks for, so that its end cuts it: at least the primes from N to M, no
+// more than one in two numbers and 2, and no more than a list reaches (2^53). A near bound
+// keeps the small search from sieving far past a short range.
+double rangeCount(const std::string& startText, const std::string& endText) {
+  constexpr double MOST = 9007199254740992.0;  // 2^53
+  const std::string width = subtractDecimal(endText, startText).value_or("0");
+  if (width.size() > 15) return MOST;
+  return std::floor(std::stod(width) / 2) + 2;
+}
 
 // A list's answers as the dialogue takes them: the digits counted as typed.
 void setUpList(DialogueState& dialogue, const std::string& startText, double count) {
@@ -39,21 +47,33 @@ void setUpList(DialogueState& dialogue, const std::string& startText, double cou
   dialogue.requestedCount = count;
 }
 
+// The primes of one piece of a range onto `lines` (null: counted only); how many they are.
+double listRangePiece(Console& console, DialogueState& dialogue, LargeSearchState& search,
+                      WorkerPool& workers, PrimeLines* lines, const RangePiece& piece) {
+  RangeLines range(console, lines, withoutLeadingZeros(piece.end));
+  setUpList(dialogue, piece.start, rangeCount(piece.start, piece.end));
+  listFromStart(console, range, dialogue, search, workers);
+  return range.count();
+}
+
 // --fino: the primes from N to M, or how many they are.
 void runRange(Console& console, DialogueState& dialogue, LargeSearchState& search,
               WorkerPool& workers, const BatchRequest& request) {
   BarePrimeLines bare(console);
-  RangeLines range(console, request.countOnly ? nullptr : &bare, request.endText);
+  double count = 0;
   // A start past the end lists nothing, and need not look for a prime first.
   if (compareDecimal(request.startText, request.endText) <= 0) {
-    setUpList(dialogue, request.startText, RANGE_COUNT);
-    listFromStart(console, range, dialogue, search, workers);
+    for (const RangePiece& piece : rangePieces(request.startText, request.endText)) {
+      if (console.ended()) break;
+      count += listRangePiece(console, dialogue, search, workers,
+                              request.countOnly ? nullptr : &bare, piece);
+    }
     bare.flush();
   }
   if (!request.countOnly) return;
   char digits[20];
   const auto written =
-      std::to_chars(digits, digits + sizeof digits, static_cast<std::uint64_t>(range.count()));
+      std::to_chars(digits, digits + sizeof digits, static_cast<std::uint64_t>(count));
   console.printBareLine(std::string_view(digits, static_cast<std::size_t>(written.ptr - digits)));
 }
 

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "dialogue/decimal_text.hpp"
+#include "limits.hpp"
 
 namespace primi {
 
@@ -18,6 +19,16 @@ std::uint64_t smallValueOf(std::string_view digits) {
 }
 
 }  // namespace
+
+std::vector<RangePiece> rangePieces(const std::string& start, const std::string& end,
+                                    std::string_view handOver) {
+  const bool smallStart =
+      withoutLeadingZeros(start).size() <= static_cast<std::size_t>(SMALL_SEARCH_MAX_DIGITS);
+  if (!smallStart || compareDecimal(start, handOver) >= 0 || compareDecimal(end, handOver) < 0) {
+    return {{start, end}};
+  }
+  return {{start, subtractDecimal(handOver, "1").value_or("0")}, {std::string(handOver), end}};
+}
 
 RangeLines::RangeLines(Console& console, PrimeLines* lines, std::string_view endDigits)
     : PrimeLines(console), lines_(lines), end_(endDigits), smallEnd_(smallValueOf(endDigits)) {}

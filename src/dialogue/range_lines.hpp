@@ -5,10 +5,29 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "dialogue/prime_lines.hpp"
 
 namespace primi {
+
+// Where a range that the small search starts goes over to the large search: 10^15, 16 digits,
+// below 2^53, past which the small search's doubles would no longer be exact.
+inline constexpr std::string_view LARGE_RANGE_START = "1000000000000000";
+
+// A piece of a range, the ends in digits.
+struct RangePiece {
+  std::string start;
+  std::string end;
+
+  bool operator==(const RangePiece&) const = default;
+};
+
+// The range from `start` (N as written) to `end` (M) in the pieces its searches take in turn:
+// the range itself, or, when N is searched by the small search and lies below `handOver` while
+// M reaches it, N to handOver - 1 and handOver to M.
+std::vector<RangePiece> rangePieces(const std::string& start, const std::string& end,
+                                    std::string_view handOver = LARGE_RANGE_START);
 
 // Hands the primes up to `endDigits` (M: digits, no leading zero) on to `lines`, or only counts
 // them; the first prime past M ends the list unshown. It holds back no line of its own: the

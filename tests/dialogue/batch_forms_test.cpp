@@ -11,6 +11,7 @@
 #include "dialogue/batch_list.hpp"
 #include "dialogue/command_line.hpp"
 #include "dialogue/dialogue.hpp"
+#include "dialogue/range_lines.hpp"
 #include "largesearch/large_search.hpp"
 #include "support/scripted_console.hpp"
 #include "workers/worker_pool.hpp"
@@ -148,6 +149,29 @@ TEST(BatchForms, RangesAgreeWithGmp) {
   EXPECT_EQ(answer({"--conta", "--fino", "1e20", "1e20+1"}, three).screen, "0\n");
   EXPECT_EQ(answer({"--fino", "1000000000061", "1000000000039"}, three).screen,
             "1000000000039\n1000000000061\n");
+}
+
+TEST(BatchForms, ARangeOfTheSmallSearchGoesOverToTheLargeOneBelow2To53) {
+  using Pieces = std::vector<RangePiece>;
+  const std::string past = "100000000000000000000";  // 10^20
+  EXPECT_EQ(rangePieces("2", past), (Pieces{{"2", "999999999999999"}, {"1000000000000000", past}}));
+  EXPECT_EQ(rangePieces("0000000000002", past),
+            (Pieces{{"0000000000002", "999999999999999"}, {"1000000000000000", past}}));
+  EXPECT_EQ(rangePieces("2", "1000000000000000"),
+            (Pieces{{"2", "999999999999999"}, {"1000000000000000", "1000000000000000"}}));
+  // A range the small search ends below the hand-over, and one the large search starts.
+  EXPECT_EQ(rangePieces("2", "999999999999999"), (Pieces{{"2", "999999999999999"}}));
+  EXPECT_EQ(rangePieces("1000000000000", past), (Pieces{{"1000000000000", past}}));
+  // The pieces list the range's primes once each, whatever the hand-over.
+  WorkerPool three(3);
+  for (const char* handOver : {"1000", "1009", "1013", "997"}) {
+    SCOPED_TRACE(handOver);
+    std::string listed;
+    for (const RangePiece& piece : rangePieces("900", "1100", handOver)) {
+      listed += answer({"--fino", piece.end, piece.start}, three).screen;
+    }
+    EXPECT_EQ(listed, gmpRange(900, 1100));
+  }
 }
 
 }  // namespace
