@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstddef>
 #include <iterator>
 
 namespace primi {
@@ -28,9 +29,13 @@ constexpr int ENDING_SIGNALS[] = {
 
 constexpr int SIGNAL_SLOTS = 65;  // signal numbers 1 to 64
 
-// A signal handler can reach nothing but statics, so the saved modes and the handling the
-// process had before live in this one place; nothing else in the program keeps mutable state
-// outside main.
+// The ending handler's own stack: a fault from an overflowed stack (a small ulimit -s) must
+// still find room to put the terminal back. Far more than the handler's few calls need.
+constexpr std::size_t ALT_STACK_BYTES = 64 * 1024;
+
+// A signal handler can reach nothing but statics, so the saved modes, the handling the process
+// had before and the handler's stack live in this one place, the terminal's state that a
+// signal may need at any moment.
 struct SavedTerminal {
   int fd = -1;
   int outFd = -1;
@@ -44,6 +49,9 @@ struct SavedTerminal {
   std::atomic<bool> rawNow{false};   // the terminal has the raw modes now
   std::atomic<bool> continued{false};
   std::atomic<bool> resized{false};
+  stack_t previousAltStack{};
+  bool altStackSet = false;
+  alignas(16) std::array<std::byte, ALT_STACK_BYTES> altStack;
 };
 SavedTerminal saved;
 static_assert(std::atomic<bool>::is_always_lock_free, "flags set by signal handlers");
@@ -177,10 +185,18 @@ RawModeGuard::RawModeGuard(int inFd, int outFd) {
   saved.raw = raw;
   saved.installed.fill(false);
 
+  // The ending handler runs on a stack of its own on this thread, which reads the keys and owns
+  // the terminal, and where a deep call or a small ulimit -s can exhaust the stack; the workers'
+  // stacks have a fixed size that their fixed tables never come near.
+  stack_t alternate{};
+  alternate.ss_sp = saved.altStack.data();
+  alternate.ss_size = saved.altStack.size();
+  saved.altStackSet = sigaltstack(&alternate, &saved.previousAltStack) == 0;
+
   struct sigaction ending {};
   ending.sa_sigaction = restoreAndEnd;
   sigfillset(&ending.sa_mask);  // one ending at a time
-  ending.sa_flags = SA_SIGINFO | SA_RESTART;
+  ending.sa_flags = SA_SIGINFO | SA_RESTART | SA_ONSTACK;
   for (const int signal : ENDING_SIGNALS) install(signal, ending);
   for (int signal = SIGRTMIN; signal <= SIGRTMAX && signal < SIGNAL_SLOTS; ++signal) {
     install(signal, ending);
@@ -216,6 +232,8 @@ RawModeGuard::~RawModeGuard() {
     if (saved.installed[signal]) sigaction(signal, &saved.previous[signal], nullptr);
     saved.installed[signal] = false;
   }
+  if (saved.altStackSet) sigaltstack(&saved.previousAltStack, nullptr);
+  saved.altStackSet = false;
 }
 
 bool takeContinued() {

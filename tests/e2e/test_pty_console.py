@@ -259,9 +259,9 @@ class ShellSession(Session):
     terminal modes before and after and the exit status. The shell traps SIGINT and SIGQUIT (so
     it goes on after Ctrl-C and Ctrl-\) without passing the trap on: the program starts with the default action."""
 
-    def __init__(self, *args):
-        super().__init__(["sh", "-c", 'trap : INT QUIT; stty -g; "$0" "$@"; echo "rc=$?"; stty -g',
-                          BINARY, *args])
+    def __init__(self, *args, prelude=""):
+        super().__init__(["sh", "-c", prelude + 'trap : INT QUIT; stty -g; "$0" "$@"; '
+                          'echo "rc=$?"; stty -g', BINARY, *args])
 
     def finish(self):
         self.wait_exit()
@@ -498,6 +498,18 @@ class ExitPaths(Base):
         s.send(b"\x1c")
         status, before, after = s.finish()
         self.assertEqual(status, 128 + signal.SIGQUIT)
+        self.assertModesKept(before, after)
+
+    def test_a_stack_overflow_restores_the_terminal(self):
+        # With a 20 KiB stack the search overflows it: the handler that puts the modes back
+        # needs a stack of its own, and the program still ends by SIGSEGV.
+        s = self.start(ShellSession(prelude="ulimit -s 20; "))
+        s.expect(N_PROMPT.encode())
+        s.send(b"1" + b"0" * 100 + b"\r")
+        s.expect(COUNT_PROMPT.encode())
+        s.send(b"10\r")
+        status, before, after = s.finish()
+        self.assertEqual(status, 128 + signal.SIGSEGV)
         self.assertModesKept(before, after)
 
     def test_termination_signals(self):
