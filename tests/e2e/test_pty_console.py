@@ -503,6 +503,9 @@ class ExitPaths(Base):
     def test_a_stack_overflow_restores_the_terminal(self):
         # With a 20 KiB stack the search overflows it: the handler that puts the modes back
         # needs a stack of its own, and the program still ends by SIGSEGV.
+        with open(BINARY, "rb") as binary:
+            if b"__asan_init" in binary.read():
+                self.skipTest("a sanitizer's runtime needs more than 20 KiB of stack to start")
         s = self.start(ShellSession(prelude="ulimit -s 20; "))
         s.expect(N_PROMPT.encode())
         s.send(b"1" + b"0" * 100 + b"\r")
