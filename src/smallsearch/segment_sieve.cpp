@@ -27,9 +27,15 @@ std::uint64_t squareRootFloor(std::uint64_t n) {
 
 }  // namespace
 
-SegmentSieve::SegmentSieve(const SmallPrimeTable& table, std::uint64_t first)
-    : table_(&table), next_(first) {
+SegmentSieve::SegmentSieve(const SmallPrimeTable& table, std::uint64_t first) {
+  restart(table, first);
+}
+
+void SegmentSieve::restart(const SmallPrimeTable& table, std::uint64_t first) {
   PRIMI_ASSERT(first >= 3 && first % 2 == 1 && first < EXACT_INTEGER_LIMIT);
+  table_ = &table;
+  next_ = first;
+  offsets_.clear();
   const auto primes = table.primes();
   firstSieving_ = static_cast<std::size_t>(
       std::upper_bound(primes.begin(), primes.end(), PATTERN_PRIMES.back()) - primes.begin());

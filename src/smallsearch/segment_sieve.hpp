@@ -16,11 +16,12 @@ namespace primi {
 inline constexpr std::size_t SEGMENT_WORDS = 4096;
 
 // One sieved segment: bit i of words[i / 64] tells whether first + 2i is prime, for the
-// 64 * wordCount odd numbers from first on.
+// 64 * wordCount odd numbers from first on. The words are left unset until a sieve writes
+// them, so that room for segments costs no memory before it is used.
 struct SieveSegment {
   std::uint64_t first = 0;
   std::size_t wordCount = 0;
-  std::array<std::uint64_t, SEGMENT_WORDS> words{};
+  std::array<std::uint64_t, SEGMENT_WORDS> words;
 };
 
 // Sieves consecutive segments of odd numbers, the first from the odd `first` (at least 3) on.
@@ -34,6 +35,9 @@ class SegmentSieve {
   SegmentSieve(const SegmentSieve&) = delete;
   SegmentSieve& operator=(const SegmentSieve&) = delete;
 
+  // Starts again from the odd `first` with the primes of `table`, keeping the room it has.
+  void restart(const SmallPrimeTable& table, std::uint64_t first);
+
   // Sieves the next wordCount words (1 to SEGMENT_WORDS) of odd numbers into `segment`.
   void sieveNext(SieveSegment& segment, std::size_t wordCount);
 
@@ -44,13 +48,13 @@ class SegmentSieve {
   // Starts every prime up to the square root of `last` on its first multiple from next_ on.
   void addSievingPrimes(std::uint64_t last);
 
-  const SmallPrimeTable* table_;
-  SmallPrimeTable extended_;  // the copy sieved on, once the table's bound is passed
-  std::size_t firstSieving_;  // the index of the first prime above the pattern's
+  const SmallPrimeTable* table_ = nullptr;
+  SmallPrimeTable extended_;      // the copy sieved on, once the table's bound is passed
+  std::size_t firstSieving_ = 0;  // the index of the first prime above the pattern's
   // For the primes from firstSieving_ on that sieve: the bit of their next odd multiple,
   // counted from next_.
   std::vector<std::uint32_t> offsets_;
-  std::uint64_t next_;
+  std::uint64_t next_ = 0;
 };
 
 // Calls visit(prime) for the primes of the segment, rising, while it returns true; false when a

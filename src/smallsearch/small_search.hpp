@@ -1,6 +1,8 @@
 // The small search, for starting texts of up to 12 characters: a segmented sieve.
 #pragma once
 
+#include <cstddef>
+
 #include "smallprimes/small_primes.hpp"
 #include "workers/prime_sink.hpp"
 #include "workers/worker_pool.hpp"
@@ -19,9 +21,16 @@ void smallSearch(PrimeSink& sink, const SmallPrimeTable& table, double candidate
 void smallSearch(PrimeSink& sink, double candidateValue, double& listedCount,
                  double requestedCount);
 
-// The same lists on the pool; the primes are handed over in order, from this thread.
+// The same lists on the pool; the primes are handed over in order, from this thread. The first
+// segment is sieved here, and only a list that goes on past it sieves on the pool's workers;
+// without workers every segment is sieved here.
 void smallSearch(PrimeSink& sink, const SmallPrimeTable& table, double candidateValue,
                  double& listedCount, double requestedCount, WorkerPool& workers);
+// The same with segments of at most longestSegmentWords words (1 to SEGMENT_WORDS): short
+// lists over many segments, for tests.
+void smallSearch(PrimeSink& sink, const SmallPrimeTable& table, double candidateValue,
+                 double& listedCount, double requestedCount, WorkerPool& workers,
+                 std::size_t longestSegmentWords);
 void smallSearch(PrimeSink& sink, double candidateValue, double& listedCount, double requestedCount,
                  WorkerPool& workers);
 

@@ -1,14 +1,17 @@
 // The small search with workers: the same screen and count as the sequential search, for
-// starts across the whole range, counts that end anywhere inside a run, and the line for 2.
+// starts across the whole range, counts that end anywhere inside a segment, and the line for
+// 2; and the same primes as trial division where the sieving primes are sieved on.
 #include <gmpxx.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "console/console.hpp"
 #include "dialogue/prime_lines.hpp"
 #include "smallsearch/small_search.hpp"
+#include "support/reference_trial_division.hpp"
 #include "support/scripted_console.hpp"
 #include "support/stopping_sink.hpp"
 #include "workers/worker_pool.hpp"
@@ -112,6 +115,48 @@ TEST(ParallelSmallSearch, ASinkThatEndsTheListStopsItAtOnce) {
           ASSERT_EQ(sink.ordinals[k], static_cast<double>(k + 1)) << trace;
           ASSERT_EQ(sink.primes[k], p.get_str()) << trace;
         }
+      }
+    }
+  }
+}
+
+TEST(ParallelSmallSearch, ManySegmentsOnThePoolEqualTrialDivision) {
+  // Short segments make short lists run over many segments on the pool, with counts that end
+  // inside one; lists that go on past the square of their table's bound, where the main
+  // thread sieves more primes on while no segment is out: small tables from 3 on and around
+  // their squares, and the program's table across 10^12 and 2^40.
+  struct Case {
+    std::uint64_t bound;  // 0: the program's table
+    std::uint64_t first;
+    std::size_t count;
+  };
+  const Case cases[] = {
+      {5, 3, 3000},
+      {12, 3, 2000},
+      {100, 9901, 500},
+      {1000, 999001, 500},
+      {1000, 3, 100000},
+      {0, 3, 5000},
+      {0, 999999999001, 300},
+      {0, (1ull << 40) - 3001, 300},
+      {0, 1000003ull * 1000003ull - 200, 50},
+  };
+  for (const std::size_t threads : {1u, 2u, 3u, 8u}) {
+    WorkerPool pool(threads);
+    for (const std::size_t words : {std::size_t{1}, std::size_t{5}, std::size_t{64}}) {
+      for (const Case& c : cases) {
+        const SmallPrimeTable table = c.bound == 0 ? smallPrimeTable() : sieveSmallPrimes(c.bound);
+        test::StoppingSink sink(static_cast<double>(c.count) + 1);
+        double listed = 0;
+        smallSearch(sink, table, static_cast<double>(c.first), listed, static_cast<double>(c.count),
+                    pool, words);
+        std::vector<std::string> expected;
+        for (const std::uint64_t p : test::referencePrimesFrom(table, c.first, c.count)) {
+          expected.push_back(std::to_string(p));
+        }
+        ASSERT_EQ(sink.primes, expected) << "first " << c.first << " bound " << c.bound
+                                         << " threads " << threads << " words " << words;
+        EXPECT_EQ(listed, static_cast<double>(c.count));
       }
     }
   }
