@@ -11,7 +11,7 @@ namespace primi::test {
 
 namespace {
 
-constexpr double EXACT_INTEGER_LIMIT = 9007199254740992.0;  // 2^53
+[[maybe_unused]] constexpr double EXACT_INTEGER_LIMIT = 9007199254740992.0;  // 2^53
 
 // A quotient below 2^53 is exact when it is a whole number, and never whole otherwise.
 bool hasNoPrimeDivisor(double candidate, std::span<const std::uint32_t> primes) {
