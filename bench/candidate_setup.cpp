@@ -50,8 +50,8 @@ mpz_class compositeOfDigits(gmp_randclass& random, int digits) {
   }
 }
 
-void setUpCandidate(LargeSearchState& search, const std::string& candidateText) {
-  primi::setUpCandidate(search.limbs, search.buffers, search.test, search.generator, candidateText,
+void setUpCandidate(BenchCandidate& search, const std::string& candidateText) {
+  primi::setUpCandidate(search.limbs, search.test, search.generator, candidateText,
                         BENCH_CLOCK_READING);
 }
 

@@ -8,9 +8,19 @@
 #include <string>
 #include <vector>
 
-#include "largesearch/large_search.hpp"
+#include "limbs/limb_state.hpp"
+#include "primetest/prime_test_state.hpp"
+#include "primetest/random_generator.hpp"
 
 namespace primi::bench {
+
+// One candidate as the large search's set-up pass leaves it for a judge: its limbs, its test
+// state and the generator that drew its witnesses.
+struct BenchCandidate {
+  CandidateLimbs limbs;
+  PrimeTestState test;
+  RandomGenerator generator;
+};
 
 // A fixed clock reading seeds the witnesses, so every run of a benchmark draws the same ones.
 inline constexpr float BENCH_CLOCK_READING = 43200.5f;
@@ -27,7 +37,7 @@ mpz_class compositeOfDigits(gmp_randclass& random, int digits);
 
 // The set-up pass of the large search for candidateText, the program's own, with the witnesses
 // seeded by BENCH_CLOCK_READING.
-void setUpCandidate(LargeSearchState& search, const std::string& candidateText);
+void setUpCandidate(BenchCandidate& search, const std::string& candidateText);
 
 // The digit counts from 13 to 250, in increasing order, for which the program chooses
 // `width`-digit limbs and the candidate has `limbs` limbs; the last digit count of them fills

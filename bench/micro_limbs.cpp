@@ -65,7 +65,7 @@ void reduceSquare(benchmark::State& state, int limbs, int width, int digits) {
   gmp_randclass random(gmp_randinit_default);
   random.seed(static_cast<unsigned long>(limbs * 10 + width));
   const mpz_class n = primeOfDigits(random, digits);
-  auto search = std::make_unique<primi::LargeSearchState>();
+  auto search = std::make_unique<primi::bench::BenchCandidate>();
   setUpCandidate(*search, n.get_str());
   const primi::DecimalLimbs& candidate = search->limbs.candidate;
   const int cT = candidate.top;

@@ -21,7 +21,6 @@ namespace {
 
 struct MainThread {
   std::unique_ptr<primi::CandidateLimbs> limbs = std::make_unique<primi::CandidateLimbs>();
-  std::unique_ptr<primi::LimbBuffers> buffers = std::make_unique<primi::LimbBuffers>();
   std::unique_ptr<primi::PrimeTestState> test = std::make_unique<primi::PrimeTestState>();
   std::unique_ptr<primi::SmallFactorSieve> sieve = std::make_unique<primi::SmallFactorSieve>();
   primi::RandomGenerator generator;
@@ -31,7 +30,7 @@ struct MainThread {
   explicit MainThread(int digits) : text(static_cast<std::size_t>(digits), '0') {
     text.front() = '1';
     text.back() = '1';
-    primi::setUpCandidateLimbs(*limbs, *buffers, text);
+    primi::setUpCandidateLimbs(*limbs, text);
     primi::startSieve(*sieve, primi::smallPrimeTable(), primi::sieveBoundFor(digits),
                       limbs->candidate, limbs->limbBase);
   }

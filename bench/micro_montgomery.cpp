@@ -20,7 +20,8 @@ using namespace primi::bench;
 constexpr int DIGIT_COUNTS[] = {13, 50, 100, 181, 250};
 
 struct Prepared {
-  std::unique_ptr<primi::LargeSearchState> search = std::make_unique<primi::LargeSearchState>();
+  std::unique_ptr<primi::bench::BenchCandidate> search =
+      std::make_unique<primi::bench::BenchCandidate>();
   mpz_class n;
   mpz_class d;
   mpz_class witness;

@@ -27,12 +27,12 @@ constexpr int DIGIT_COUNTS[] = {13, 50, 100, 181, 250};
 constexpr int COMPOSITE_DRAWS = 20;
 
 // What the verdict does between two trials, the program's own.
-void clearAccumulator(primi::LargeSearchState& search) {
+void clearAccumulator(primi::bench::BenchCandidate& search) {
   primi::clearAccumulator(search.test.accumulator, search.limbs.candidate);
 }
 
 // One witness trial's exponentiation, as the verdict makes it.
-void powerOfFirstWitness(primi::LargeSearchState& search) {
+void powerOfFirstWitness(primi::bench::BenchCandidate& search) {
   primi::PrimeTestState& test = search.test;
   const primi::CandidateLimbs& limbs = search.limbs;
   primi::loadWitness(test.accumulator, test.powerChain, test.witnesses[1], limbs.limbWidth,
@@ -41,12 +41,13 @@ void powerOfFirstWitness(primi::LargeSearchState& search) {
   primi::exponentiate(test.accumulator, power, test.exponentBits, test.montgomery);
 }
 
-primi::CandidateVerdict judge(primi::LargeSearchState& search) {
+primi::CandidateVerdict judge(primi::bench::BenchCandidate& search) {
   return primi::testCandidate(search.test, search.limbs);
 }
 
 // Selects the path, or skips the benchmark on a processor without it.
-bool takePath(benchmark::State& state, primi::LargeSearchState& search, primi::KernelPath path) {
+bool takePath(benchmark::State& state, primi::bench::BenchCandidate& search,
+              primi::KernelPath path) {
   if (path != primi::KernelPath::Portable && primi::bestKernelPath() != path) {
     state.SkipWithError("this processor lacks the path");
     return false;
@@ -55,7 +56,7 @@ bool takePath(benchmark::State& state, primi::LargeSearchState& search, primi::K
   return true;
 }
 
-void reportSize(benchmark::State& state, const primi::LargeSearchState& search) {
+void reportSize(benchmark::State& state, const primi::bench::BenchCandidate& search) {
   state.counters["limbs"] = search.limbs.candidate.top + 1;
   state.counters["width"] = search.limbs.limbWidth;
   state.counters["squarings"] = search.test.exponentBits.top;
@@ -69,7 +70,7 @@ mpz_class oddPartOf(const mpz_class& n) {
 
 // The strong-probable-prime test on GMP with the witnesses the set-up pass drew: the first
 // failing witness ends it. Returns how many witnesses passed.
-int gmpWitnessesPassed(const primi::LargeSearchState& search, const mpz_class& n,
+int gmpWitnessesPassed(const primi::bench::BenchCandidate& search, const mpz_class& n,
                        const mpz_class& d, int twoExponent) {
   const mpz_class nMinusOne = n - 1;
   mpz_class x;
@@ -88,7 +89,8 @@ int gmpWitnessesPassed(const primi::LargeSearchState& search, const mpz_class& n
 }
 
 struct Prime {
-  std::unique_ptr<primi::LargeSearchState> search = std::make_unique<primi::LargeSearchState>();
+  std::unique_ptr<primi::bench::BenchCandidate> search =
+      std::make_unique<primi::bench::BenchCandidate>();
   mpz_class n;
   mpz_class d;
 };
@@ -105,7 +107,7 @@ Prime primeCase(int digits) {
 
 void exponentiateWitness(benchmark::State& state, int digits, primi::KernelPath path) {
   Prime p = primeCase(digits);
-  primi::LargeSearchState& search = *p.search;
+  primi::bench::BenchCandidate& search = *p.search;
   if (!takePath(state, search, path)) return;
   powerOfFirstWitness(search);
   mpz_class expected;
@@ -137,7 +139,8 @@ void gmpPower(benchmark::State& state, int digits) {
 
 // A composite that fails at its first witness, as nearly every composite does.
 struct Composite {
-  std::unique_ptr<primi::LargeSearchState> search = std::make_unique<primi::LargeSearchState>();
+  std::unique_ptr<primi::bench::BenchCandidate> search =
+      std::make_unique<primi::bench::BenchCandidate>();
   mpz_class n;
   bool found = false;
 };
@@ -186,7 +189,7 @@ void gmpComposite(benchmark::State& state, int digits) {
 
 void judgePrime(benchmark::State& state, int digits, primi::KernelPath path) {
   Prime p = primeCase(digits);
-  primi::LargeSearchState& search = *p.search;
+  primi::bench::BenchCandidate& search = *p.search;
   if (!takePath(state, search, path)) return;
   if (judge(search) != primi::CandidateVerdict::probablePrime ||
       search.test.witnessIndex != primi::WITNESS_COUNT) {
@@ -224,7 +227,7 @@ void setUpPass(benchmark::State& state, int digits) {
 
 void exponentPart(benchmark::State& state, int digits) {
   Prime p = primeCase(digits);
-  primi::LargeSearchState& search = *p.search;
+  primi::bench::BenchCandidate& search = *p.search;
   if (mpz_class(primi::test::limbsToMpz(search.test.oddPart, search.limbs.limbBase)) != p.d) {
     state.SkipWithError("d differs from GMP's");
     return;

@@ -17,7 +17,6 @@ namespace {
 
 struct SieveStart {
   std::unique_ptr<primi::CandidateLimbs> limbs = std::make_unique<primi::CandidateLimbs>();
-  std::unique_ptr<primi::LimbBuffers> buffers = std::make_unique<primi::LimbBuffers>();
   std::unique_ptr<primi::SmallFactorSieve> sieve = std::make_unique<primi::SmallFactorSieve>();
 
   // 10^(digits - 1) + 1.
@@ -25,7 +24,7 @@ struct SieveStart {
     std::string text(static_cast<std::size_t>(digits), '0');
     text.front() = '1';
     text.back() = '1';
-    primi::setUpCandidateLimbs(*limbs, *buffers, text);
+    primi::setUpCandidateLimbs(*limbs, text);
     primi::prepareSieve(*sieve, primi::smallPrimeTable(), primi::sieveBoundFor(digits),
                         limbs->candidate, limbs->limbBase);
   }

@@ -60,16 +60,17 @@ std::vector<Candidate> listCandidates(int exponent) {
 // The sieve over the whole list at `bound`: which candidates it judges, and its time.
 std::vector<bool> sieveList(const std::vector<Candidate>& candidates, std::uint64_t bound,
                             double& seconds) {
-  auto search = std::make_unique<primi::LargeSearchState>();
+  auto search = std::make_unique<primi::bench::BenchCandidate>();
   primi::bench::setUpCandidate(*search, candidates.front().text);
+  auto sieve = std::make_unique<primi::SmallFactorSieve>();
   std::vector<bool> judged;
   judged.reserve(candidates.size());
   const Clock::time_point start = Clock::now();
-  primi::startSieve(search->sieve, primi::smallPrimeTable(), bound, search->limbs.candidate,
+  primi::startSieve(*sieve, primi::smallPrimeTable(), bound, search->limbs.candidate,
                     search->limbs.limbBase);
   for (const Candidate& c : candidates) {
-    judged.push_back(primi::candidateHasSmallFactor(search->sieve));
-    primi::advanceSieve(search->sieve, c.raise);
+    judged.push_back(primi::candidateHasSmallFactor(*sieve));
+    primi::advanceSieve(*sieve, c.raise);
   }
   seconds = secondsSince(start);
   return judged;
@@ -87,7 +88,7 @@ bool gmpHasFactorBelow(const std::string& text, std::uint64_t bound) {
 // Mean seconds of testCandidate over the first composites of the list that the sieve leaves.
 double compositeTrialSeconds(const std::vector<Candidate>& candidates,
                              const std::vector<bool>& judged) {
-  auto search = std::make_unique<primi::LargeSearchState>();
+  auto search = std::make_unique<primi::bench::BenchCandidate>();
   double total = 0;
   int timed = 0;
   for (std::size_t i = 0; i < candidates.size() && timed < 8; ++i) {
@@ -107,7 +108,7 @@ double compositeTrialSeconds(const std::vector<Candidate>& candidates,
 // sieve judges at `bound` are counted in `judgedTrials`, all of them in `allTrials`.
 void countCompositeTrials(const std::vector<Candidate>& candidates, const std::vector<bool>& judged,
                           long& allTrials, long& judgedTrials) {
-  auto search = std::make_unique<primi::LargeSearchState>();
+  auto search = std::make_unique<primi::bench::BenchCandidate>();
   allTrials = 0;
   judgedTrials = 0;
   for (std::size_t i = 0; i < candidates.size(); ++i) {

@@ -131,11 +131,6 @@ bool askAnotherList(Console& console, DialogueState& dialogue) {
 
 }  // namespace
 
-void runDialogue(Console& console, DialogueState& dialogue, LargeSearchState& search) {
-  WorkerPool alone(1);
-  runDialogue(console, dialogue, search, alone);
-}
-
 void runDialogue(Console& console, DialogueState& dialogue, LargeSearchState& search,
                  WorkerPool& workers) {
   console.clearScreen();

@@ -23,9 +23,8 @@ struct DialogueState {
 };
 
 // Runs lists until the user declines another one, the input ends or the output has gone; then
-// returns with the console ended (main restores the terminal and returns the exit status).
-void runDialogue(Console& console, DialogueState& dialogue, LargeSearchState& search);
-// The same with the pool's workers judging the candidates of both searches.
+// returns with the console ended (main restores the terminal and returns the exit status). The
+// searches judge their candidates on `workers` (a pool of one thread: on this thread alone).
 void runDialogue(Console& console, DialogueState& dialogue, LargeSearchState& search,
                  WorkerPool& workers);
 

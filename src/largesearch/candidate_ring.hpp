@@ -1,12 +1,11 @@
-// The ring of the parallel large search: candidates prepared in order by the main thread,
-// judged by the workers, each worker in tables of its own.
+// The ring of the large search: candidates prepared in order by the main thread, judged by any
+// judge of the pool, each judge in tables of its own, the later witnesses of a candidate shared.
 #pragma once
 
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <string>
 #include <vector>
 
 #include "limbs/limb_state.hpp"
@@ -17,47 +16,67 @@
 
 namespace primi {
 
-// Slots per worker. A candidate that passes its first witness shares its other 24 with the idle
-// workers, so the oldest candidate is never long in the way and a few slots each keep every
-// worker busy; each slot ahead is work thrown away when the list ends.
+// Slots per thread. A candidate that passes its first witness shares its other 24 with the idle
+// judges, so the oldest candidate is never long in the way and a few slots each keep every
+// thread busy; each slot ahead is work thrown away when the list ends.
 inline constexpr std::size_t RING_SLOTS_PER_WORKER = 8;
 
-// One candidate as the main thread hands it over: the text and the witnesses that the clock
+// One candidate as the main thread hands it over: its limbs and the witnesses that the clock
 // and the generator gave it, in candidate order.
 struct PreparedCandidate {
-  std::string text;  // capacity for the longest candidate, reserved once
+  CandidateLimbs limbs;
   WitnessSlots witnesses;
   WitnessSlots witnessDigits;
   RandomGenerator generatorAfter;  // the generator once this candidate's witnesses are drawn
   std::uint64_t serial = 0;        // 1, 2, 3, ... in the order the main thread prepares them
-  CandidateVerdict verdict = CandidateVerdict::composite;  // written by the worker
+  CandidateVerdict verdict = CandidateVerdict::composite;  // written by the judge
 
-  // The later witnesses, once the first has passed, shared by whoever comes: each claims the
-  // next one; a failure or the end of the list closes them.
+  // The share of witnesses 2..25, once the first has passed (see CandidateRing).
   std::atomic<std::uint64_t> openSerial{0};  // serial while the witnesses are shared, else 0
   std::atomic<int> nextWitness{0};           // the next witness to claim
-  std::atomic<int> helpers{0};               // workers other than the judge in its trials
+  std::atomic<int> helpers{0};               // judges other than its own inside its share
   std::atomic<bool> failed{false};           // a shared witness has failed
 };
 
-// What one worker owns: the tables of the rest of the set-up pass and of the trials.
+// What one judge owns: the tables of its trials.
 struct JudgeState {
-  CandidateLimbs limbs;
-  LimbBuffers buffers;
   PrimeTestState test;
 };
 
-// The slots and the per-worker tables, allocated with the first parallel list and kept for
-// the run; a worker touches only its own JudgeState, the slot it was given and, while helping,
-// the shared witnesses of another worker's slot.
-class CandidateRing final : public RingWork {
+// Gives back the storage of `count` judges' tables (they need no destructor).
+struct JudgeStorageRelease {
+  std::size_t count = 0;
+  void operator()(JudgeState* tables) const;
+};
+
+// The slots and the judges' tables, made by the main thread with the first list (and again
+// when the pool's judge count changes); a judge touches only its own JudgeState, the slot it was
+// given and, while helping, the share of another judge's slot.
+//
+// The share of a candidate's witnesses. The judge of a candidate sets it up and tries witness 1;
+// most candidates fail there. One that passes is shared:
+//  - The judge counts the share with the pool (shareOpened) before it publishes it (its slot in
+//    openSlots_, then openSerial = serial): whoever sees it open finds it counted.
+//  - Every witness is claimed once, by a fetch_add of nextWitness, by the judge or a helper; the
+//    share is closed, and the count given back (shareClosed) exactly once, by whoever first moves
+//    nextWitness past WITNESS_COUNT + 1: the claim of WITNESS_COUNT + 1, or the exchange of
+//    closeShares on a failure or an abandoned list.
+//  - A helper announces itself (helpers + 1) before it checks that openSerial still names the
+//    candidate it chose, and leaves (helpers - 1) after its last trial; the judge withdraws the
+//    share (openSerial = 0, its openSlots_ entry) and waits for helpers to be 0 before it writes
+//    the verdict. So the slot, and the judge's tables that a helper copies its constants from,
+//    stay untouched while a helper is inside, and the main thread reuses the slot only once the
+//    pool has seen the candidate judged.
+//  - The verdict is that of the 25 trials in order: each trial depends only on the candidate and
+//    its witness, so the candidate is prime when all pass and composite when any fails.
+class CandidateRing final {
  public:
-  // Sizes the ring for the pool's workers; allocates the slots only the first time, and
-  // leaves the workers' tables to judgeTables.
+  // Sizes the ring and the judges' tables for the pool (its ordered slot count); allocates only
+  // when the judge count changes.
   void prepareFor(WorkerPool& pool);
-  // The tables of worker `worker`, if it has none yet: made by the worker itself when it
-  // first needs them, or beforehand by the thread that will hand the ring to the pool.
-  JudgeState& judgeTables(std::size_t worker);
+  // The tables of judge `judge`, built in their storage at the first call: by the judge itself
+  // when it first needs them (so that it is the one to touch their pages), or beforehand.
+  JudgeState& judgeTables(std::size_t judge);
   std::size_t slotCount() const { return slotCount_; }
   // The main thread's hand-over: the slot of the next candidate, with its serial set.
   PreparedCandidate& prepareSlot(std::size_t index);
@@ -66,13 +85,15 @@ class CandidateRing final : public RingWork {
   // Tests only: run by a judge between counting a share and publishing it, to widen the gap.
   void (*publishPause)() = nullptr;
 
-  void judge(std::size_t worker, std::size_t slot, const std::atomic<bool>& abandon) override;
-  bool help(std::size_t worker, const std::atomic<bool>& abandon) override;
+  // The pool's RingWork calls, for the ordered list that drives the ring.
+  void judge(std::size_t judge, std::size_t slot, const std::atomic<bool>& abandon);
+  bool help(std::size_t judge, const std::atomic<bool>& abandon);
 
  private:
-  // Claims and tries shared witnesses of `prepared` in `own` tables until none is left, one
-  // fails or the list is abandoned.
-  void tryShared(JudgeState& own, PreparedCandidate& prepared, const std::atomic<bool>& abandon);
+  // Claims and tries shared witnesses of `prepared` in `test` until none is left, one fails or
+  // the list is abandoned.
+  void tryShared(PrimeTestState& test, PreparedCandidate& prepared,
+                 const std::atomic<bool>& abandon);
   // Marks the shared witnesses as all taken; the one call that does so first tells the pool.
   void closeShares(PreparedCandidate& prepared, int after);
 
@@ -82,11 +103,11 @@ class CandidateRing final : public RingWork {
   std::size_t slotCount_ = 0;
   std::uint64_t prepared_ = 0;
   std::size_t judgeCount_ = 0;  // the workers and the main thread
-  // Entry w used by judge w only (the main thread is the last), made on its first use: the first
-  // touch of a fresh page is dear here, so each worker takes that of its own tables, once, at its
-  // first candidate.
-  std::vector<std::unique_ptr<JudgeState>> judges_;
-  // Per worker: the slot whose witnesses it shares, NO_SLOT when none; read by every helper.
+  // Storage for every judge's tables, allocated by the main thread; entry j built and used by
+  // judge j only (the main thread is the last), flagged in built_[j].
+  std::unique_ptr<JudgeState, JudgeStorageRelease> judges_;
+  std::vector<char> built_;
+  // Per judge: the slot whose witnesses it shares, NO_SLOT when none; read by every helper.
   std::unique_ptr<std::atomic<std::size_t>[]> openSlots_;
 };
 

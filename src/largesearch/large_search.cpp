@@ -1,6 +1,9 @@
 // The candidate cycle of the large search: set up, judge, report, step.
 #include "largesearch/large_search.hpp"
 
+#include <atomic>
+#include <cmath>
+#include <cstddef>
 #include <cstdint>
 
 #include "checks.hpp"
@@ -9,157 +12,126 @@
 #include "limbs/candidate_limbs.hpp"
 #include "limbs/candidate_text.hpp"
 #include "limits.hpp"
-#include "primetest/prime_test_set_up.hpp"
 #include "primetest/verdict.hpp"
 #include "primetest/witnesses.hpp"
 #include "smallprimes/small_primes.hpp"
+#include "workers/ordered_pipeline.hpp"
 
 namespace primi {
 
 namespace {
 
-// Steps the main thread's candidate and its sieve; the text is rebuilt from the limbs, and a new
-// digit count, which may want another limb width, sets the limbs up afresh from the text.
-void stepMainCandidate(LargeSearchState& state, std::string& candidateText) {
-  CandidateLimbs& limbs = state.limbs;
-  advanceSieve(state.sieve, stepCandidate(limbs.candidate, limbs.limbBase));
-  rebuildCandidateText(candidateText, limbs.candidate, limbs.limbWidth, limbs.limbBase);
-  if (static_cast<int>(candidateText.size()) != limbs.digitCount) {
-    setUpCandidateLimbs(limbs, state.buffers, candidateText);
-  }
-}
-
-// The same for the parallel search, whose main thread needs the text only of the candidates it
-// hands over: the limbs are carried, and the text is written only when the digit count changes
-// (the limbs are then set up afresh from it); otherwise candidateText is left behind.
-void stepMainLimbs(LargeSearchState& state, std::string& candidateText) {
+// Steps the main thread's candidate and its sieve, and carries the limbs; a new digit count,
+// which may want another limb width, sets the limbs up afresh from their digits.
+void stepMainCandidate(LargeSearchState& state, std::string& digitsScratch) {
   CandidateLimbs& limbs = state.limbs;
   advanceSieve(state.sieve, stepCandidate(limbs.candidate, limbs.limbBase));
   carryCandidateLimbs(limbs.candidate, limbs.limbBase);
   if (candidateDigitCount(limbs.candidate, limbs.limbWidth) != limbs.digitCount) {
-    writeCandidateText(candidateText, limbs.candidate, limbs.limbWidth);
-    setUpCandidateLimbs(limbs, state.buffers, candidateText);
+    writeCandidateText(digitsScratch, limbs.candidate, limbs.limbWidth);
+    setUpCandidateLimbs(limbs, digitsScratch);
   }
 }
 
-// The first candidate's limbs, and the sieve from them. From then on every candidate reads the
-// clock and moves the generator on by its witness draw, in candidate order, as a search that set
-// up every candidate in full would: a prime factor below the sieve's bound settles the verdict,
-// composite, and the rest of the set-up pass, the witnesses themselves included, which nothing
-// after it reads, is left out for such a candidate.
-void startList(LargeSearchState& state, const std::string& candidateText) {
-  setUpCandidateLimbs(state.limbs, state.buffers, candidateText);
-  startSieve(state.sieve, smallPrimeTable(), sieveBoundFor(state.limbs.digitCount),
-             state.limbs.candidate, state.limbs.limbBase);
+// The candidates of a list of `digitCount` digits that pass the sieve of `bound` per prime among
+// them: the odd numbers per prime, ln(N) / 2, times the odd numbers with no prime factor below
+// the bound, 2 e^-gamma / ln(bound) by Mertens' theorem.
+double trialsPerPrime(int digitCount, std::uint64_t bound) {
+  constexpr double LN_10 = 2.302585092994046;
+  constexpr double TWICE_E_TO_MINUS_GAMMA = 1.1229189670836;
+  return 0.5 * digitCount * LN_10 * TWICE_E_TO_MINUS_GAMMA / std::log(static_cast<double>(bound));
 }
 
-// The same with the sieve's residues taken by the workers.
-void startList(LargeSearchState& state, const std::string& candidateText, WorkerPool& workers) {
-  const std::uint64_t bound = sieveBoundFor(static_cast<int>(candidateText.size()));
-  setUpCandidateLimbs(state.limbs, state.buffers, candidateText);
-  startSieveOnWorkers(state.sieve, smallPrimeTable(), bound, state.limbs.candidate,
-                      state.limbs.limbBase, workers);
-}
+// One list as the ordered pipeline runs it. From the first candidate on, every candidate reads
+// the clock and moves the generator on by its witness draw, in candidate order, as a search that
+// set up every candidate in full would: a prime factor below the sieve's bound settles the
+// verdict, composite, and the rest of the set-up pass, the witnesses themselves included, which
+// nothing after it reads, is left out for such a candidate. The others are handed over, in
+// limbs, with their witnesses.
+class LargeList final : public OrderedWork {
+ public:
+  LargeList(PrimeSink& sink, const SecondsClock& clockSeconds, LargeSearchState& state,
+            double requestedCount, double trialsPerPrime)
+      : sink_(sink),
+        clockSeconds_(clockSeconds),
+        state_(state),
+        requestedCount_(requestedCount),
+        trialsPerPrime_(trialsPerPrime) {}
+
+  bool prepare(std::size_t slot, OrderedList&) override {
+    for (;;) {
+      const float clockReading = clockSeconds_();
+      if (candidateHasSmallFactor(state_.sieve)) {
+        skipWitnesses(state_.skippedDraws, state_.generator, clockReading);
+        stepMainCandidate(state_, state_.primeText);
+        continue;
+      }
+      PreparedCandidate& prepared = state_.ring.prepareSlot(slot);
+      drawWitnesses(prepared.witnesses, prepared.witnessDigits, state_.generator, clockReading);
+      prepared.limbs = state_.limbs;
+      prepared.generatorAfter = state_.generator;
+      stepMainCandidate(state_, state_.primeText);
+      return true;
+    }
+  }
+
+  void judge(std::size_t judge, std::size_t slot, const std::atomic<bool>& abandon) override {
+    state_.ring.judge(judge, slot, abandon);
+  }
+  bool help(std::size_t judge, const std::atomic<bool>& abandon) override {
+    return state_.ring.help(judge, abandon);
+  }
+
+  bool takeBack(std::size_t slot) override {
+    const PreparedCandidate& judged = state_.ring.slot(slot);
+    if (judged.verdict != CandidateVerdict::probablePrime) return true;
+    state_.primeCount += 1;
+    writeCandidateText(state_.primeText, judged.limbs.candidate, judged.limbs.limbWidth);
+    if (sink_.takeLargePrime(state_.primeCount, state_.primeText) &&
+        state_.primeCount != requestedCount_) {
+      return true;
+    }
+    // As a search that stopped at this prime leaves it: the generator as if no later candidate
+    // had drawn its witnesses.
+    state_.generator = judged.generatorAfter;
+    return false;
+  }
+
+  std::uint64_t usefulItems() const override {
+    // Three times the candidates the primes still wanted take on average: a longer gap than
+    // that is rare, and only slower then, never different.
+    return windowFor(3 * (requestedCount_ - state_.primeCount) * trialsPerPrime_);
+  }
+
+ private:
+  PrimeSink& sink_;
+  const SecondsClock& clockSeconds_;
+  LargeSearchState& state_;
+  const double requestedCount_;
+  const double trialsPerPrime_;
+};
 
 }  // namespace
 
 void largeSearch(PrimeSink& sink, const SecondsClock& clockSeconds, LargeSearchState& state,
-                 const std::string& startText, double requestedCount) {
-  PRIMI_ASSERT(startText.size() > 12 && startText.front() != '0' && requestedCount >= 1);
-  // The current candidate's digits; room for every length a list reaches, so that no step
-  // allocates.
-  std::string candidateText;
-  candidateText.reserve(MAX_START_DIGITS + 2);
-  candidateText = startText;
-  startList(state, candidateText);
-  while (true) {
-    const float clockReading = clockSeconds();
-    if (candidateHasSmallFactor(state.sieve)) {
-      skipWitnesses(state.skippedDraws, state.generator, clockReading);
-    } else {
-      setUpPrimeTest(state.test, state.generator, state.limbs, clockReading);
-      if (testCandidate(state.test, state.limbs) == CandidateVerdict::probablePrime) {
-        state.primeCount += 1;
-        if (!sink.takeLargePrime(state.primeCount, candidateText)) return;
-        if (state.primeCount == requestedCount) return;  // the last candidate is not stepped
-      }
-    }
-    stepMainCandidate(state, candidateText);
-  }
-}
-
-void largeSearch(PrimeSink& sink, const SecondsClock& clockSeconds, LargeSearchState& state,
                  const std::string& startText, double requestedCount, WorkerPool& workers) {
-  if (workers.workerCount() == 0) {
-    largeSearch(sink, clockSeconds, state, startText, requestedCount);
-    return;
-  }
-  // The texts handed over are written from the limbs, so the start has no leading zero.
+  // The limbs' top limb must not be 0.
   PRIMI_ASSERT(startText.size() > 12 && startText.front() != '0' && requestedCount >= 1);
-  // Written only when the digit count changes, for the limbs' set-up.
-  std::string candidateText;
-  candidateText.reserve(MAX_START_DIGITS + 2);
-  candidateText = startText;
-  CandidateRing& ring = state.ring;
-  ring.prepareFor(workers);
-  const std::size_t slots = ring.slotCount();
-  startList(state, candidateText, workers);
-  workers.beginList(ring, slots);
-  std::uint64_t offered = 0;
-  std::uint64_t next = 0;  // the oldest candidate not yet taken back
-  // Candidates handed over ahead of the oldest: the slots of the workers started so far.
-  std::uint64_t window = RING_SLOTS_PER_WORKER * workers.runningCount();
-  for (;;) {
-    // Every candidate judged in order is taken back at once, so a prime is handed over as soon
-    // as every earlier candidate is judged; then the ring is topped up by one candidate, and the
-    // main thread waits only when the ring is full.
-    if (next < offered && workers.isJudged(next)) {
-      const PreparedCandidate& judged = ring.slot(next % slots);
-      workers.takeBack(next);
-      ++next;
-      if (judged.verdict != CandidateVerdict::probablePrime) continue;
-      state.primeCount += 1;
-      if (!sink.takeLargePrime(state.primeCount, judged.text) ||
-          state.primeCount == requestedCount) {
-        workers.endList();
-        // As the sequential cycle leaves it: the generator as if no later candidate had drawn
-        // its witnesses.
-        state.generator = judged.generatorAfter;
-        return;
-      }
-      continue;
-    }
-    if (offered == next + window) {
-      // The workers are behind: one more of them, or wait for the oldest candidate.
-      if (workers.addWorker()) {
-        window += RING_SLOTS_PER_WORKER;
-      } else {
-        workers.waitJudged(next);
-      }
-      continue;
-    }
-    // Only the candidates the sieve lets through are handed over.
-    const float clockReading = clockSeconds();
-    if (candidateHasSmallFactor(state.sieve)) {
-      skipWitnesses(state.skippedDraws, state.generator, clockReading);
-    } else {
-      PreparedCandidate& prepared = ring.prepareSlot(offered % slots);
-      drawWitnesses(prepared.witnesses, prepared.witnessDigits, state.generator, clockReading);
-      writeCandidateText(prepared.text, state.limbs.candidate, state.limbs.limbWidth);
-      prepared.generatorAfter = state.generator;
-      workers.offer();
-      ++offered;
-    }
-    stepMainLimbs(state, candidateText);
-  }
+  // Room for every length a list reaches, so that no step allocates.
+  state.primeText.reserve(MAX_START_DIGITS + 2);
+  state.ring.prepareFor(workers);
+  setUpCandidateLimbs(state.limbs, startText);
+  const std::uint64_t bound = sieveBoundFor(state.limbs.digitCount);
+  startSieveOnWorkers(state.sieve, smallPrimeTable(), bound, state.limbs.candidate,
+                      state.limbs.limbBase, workers);
+  LargeList list(sink, clockSeconds, state, requestedCount,
+                 trialsPerPrime(state.limbs.digitCount, bound));
+  runOrdered(workers, list, RING_SLOTS_PER_WORKER);
 }
 
 void finishLargeList(LargeSearchState& state) {
   state.primeCount = 0;
-  // Every table back to zero, the witnesses included; the generator carries over.
   state.limbs = CandidateLimbs{};
-  state.buffers = LimbBuffers{};
-  state.test = PrimeTestState{};
 }
 
 }  // namespace primi

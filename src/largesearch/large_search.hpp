@@ -15,19 +15,18 @@
 
 namespace primi {
 
-// Everything the large search owns. The limbs, the work tables and the test state belong to the
-// candidate under test and are rebuilt from its text by every set-up pass; the generator carries
-// over between candidates and lists; primeCount starts again from 0 with every list. The sieve
-// follows the candidates of one list.
+// Everything the large search owns. The limbs are the main thread's candidate, stepped through
+// the list (each candidate handed over is a copy of them); the generator carries over between
+// candidates and lists; primeCount starts again from 0 with every list. The sieve follows the
+// candidates of one list. The ring holds the candidates handed over and each judge's tables.
 struct LargeSearchState {
   CandidateLimbs limbs;
-  LimbBuffers buffers;
-  PrimeTestState test;
   RandomGenerator generator;
   SkippedDraws skippedDraws;  // the main thread's, for the candidates the sieve settles
   SmallFactorSieve sieve;
   double primeCount = 0;  // primes handed over in the current list
-  CandidateRing ring;     // the parallel search's slots and worker tables, from its first list
+  CandidateRing ring;     // the slots and the judges' tables, from the first list on
+  std::string primeText;  // the digits of the prime handed over last
 };
 
 // The clock the witness draws are seeded from: seconds since midnight, one reading per candidate.
@@ -35,18 +34,15 @@ using SecondsClock = std::function<float()>;
 
 // Lists primes from startText (more than 12 digits, the first not 0, the last odd), handing each
 // to `sink`, until primeCount equals requestedCount or the sink ends the list, then returns; the
-// caller ends the list with finishLargeList.
-void largeSearch(PrimeSink& sink, const SecondsClock& clockSeconds, LargeSearchState& state,
-                 const std::string& startText, double requestedCount);
-
-// The same list with the pool's workers judging the candidates. The main thread keeps the
-// stepping, the sieve, the clock readings and the witness drawing in candidate order and hands
-// the primes over in that order; it leaves the generator as the call above does. Without
-// workers this is the call above.
+// caller ends the list with finishLargeList. The main thread steps the candidates, runs the
+// sieve, reads the clock and draws the witnesses in candidate order and hands the primes over
+// in that order; the pool's threads judge the candidates the sieve lets through. The generator
+// is left as a search that judged each candidate in turn and stopped at the last prime leaves
+// it, whatever the number of threads.
 void largeSearch(PrimeSink& sink, const SecondsClock& clockSeconds, LargeSearchState& state,
                  const std::string& startText, double requestedCount, WorkerPool& workers);
 
-// Housekeeping after a list: primeCount back to 0 and every table cleared.
+// Housekeeping after a list: primeCount back to 0 and the candidate's limbs cleared.
 void finishLargeList(LargeSearchState& state);
 
 }  // namespace primi

@@ -6,10 +6,9 @@
 
 namespace primi {
 
-void setUpCandidate(CandidateLimbs& limbs, LimbBuffers& buffers, PrimeTestState& test,
-                    RandomGenerator& generator, std::string_view candidateText,
-                    float clockReading) {
-  setUpCandidateLimbs(limbs, buffers, candidateText);
+void setUpCandidate(CandidateLimbs& limbs, PrimeTestState& test, RandomGenerator& generator,
+                    std::string_view candidateText, float clockReading) {
+  setUpCandidateLimbs(limbs, candidateText);
   setUpPrimeTest(test, generator, limbs, clockReading);
 }
 

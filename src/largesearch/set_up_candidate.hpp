@@ -12,7 +12,7 @@ namespace primi {
 // Limb width, cleared tables, the candidate's limbs, 25 witnesses seeded by the clock reading,
 // and N - 1 = 2^s * d with the bits of d: every value that the verdict reads, derived afresh
 // from the text.
-void setUpCandidate(CandidateLimbs& limbs, LimbBuffers& buffers, PrimeTestState& test,
-                    RandomGenerator& generator, std::string_view candidateText, float clockReading);
+void setUpCandidate(CandidateLimbs& limbs, PrimeTestState& test, RandomGenerator& generator,
+                    std::string_view candidateText, float clockReading);
 
 }  // namespace primi

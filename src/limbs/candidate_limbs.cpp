@@ -3,14 +3,12 @@
 
 #include "limbs/candidate_text.hpp"
 #include "limbs/limb_width.hpp"
-#include "limbs/work_tables.hpp"
 
 namespace primi {
 
-void setUpCandidateLimbs(CandidateLimbs& limbs, LimbBuffers& buffers,
-                         std::string_view candidateText) {
+void setUpCandidateLimbs(CandidateLimbs& limbs, std::string_view candidateText) {
   chooseLimbWidth(limbs, candidateText);
-  clearWorkTables(limbs, buffers);
+  limbs.candidate = DecimalLimbs{};
   splitCandidateText(limbs.candidate, candidateText, limbs.limbWidth);
 }
 

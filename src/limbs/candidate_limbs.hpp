@@ -7,9 +7,8 @@
 
 namespace primi {
 
-// From the candidate's text: chooses the limb width, clears the limb tables and splits the text
-// into the candidate's limbs.
-void setUpCandidateLimbs(CandidateLimbs& limbs, LimbBuffers& buffers,
-                         std::string_view candidateText);
+// From the candidate's text: chooses the limb width, clears the candidate's limbs and splits the
+// text into them.
+void setUpCandidateLimbs(CandidateLimbs& limbs, std::string_view candidateText);
 
 }  // namespace primi

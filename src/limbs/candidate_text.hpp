@@ -9,7 +9,7 @@
 namespace primi {
 
 // Cuts the text into groups of limbWidth digits from the right: writes the limbs of candidate
-// and its top. The slots above the top are left alone (zero after clearWorkTables).
+// and its top. The slots above the top are left alone (zero after setUpCandidateLimbs clears them).
 void splitCandidateText(DecimalLimbs& candidate, std::string_view candidateText, int limbWidth);
 
 // After limb 0 was raised: carries through the limbs (possibly raising candidate.top by one)

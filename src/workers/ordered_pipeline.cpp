@@ -7,6 +7,11 @@
 
 namespace primi {
 
+std::uint64_t windowFor(double items) {
+  if (!(items < 1.8e19)) return UINT64_MAX;
+  return items < 1 ? 1 : static_cast<std::uint64_t>(items) + 1;
+}
+
 std::size_t orderedSlotCount(const WorkerPool& pool, std::size_t slotsPerThread) {
   return slotsPerThread * std::max<std::size_t>(pool.workerCount(), 1);
 }
@@ -15,8 +20,9 @@ void runOrdered(WorkerPool& pool, OrderedWork& work, std::size_t slotsPerThread)
   PRIMI_ASSERT(slotsPerThread > 0);
   OrderedList list(pool, slotsPerThread, orderedSlotCount(pool, slotsPerThread));
   pool.beginList(work, list.slotCount_);
+  // Also when prepare or takeBack throws: no judge may go on with the work once it is gone.
+  const ListEnd end{pool};
   list.run(work);
-  pool.endList();
 }
 
 OrderedList::OrderedList(WorkerPool& pool, std::size_t slotsPerThread, std::size_t slotCount)
@@ -41,7 +47,7 @@ void OrderedList::run(OrderedWork& work) {
       continue;
     }
     if (offered_ == next_ + window_) {
-      growOrWait();
+      growOrWait(work);
       continue;
     }
     if (!work.prepare(offered_ % slotCount_, *this)) {
@@ -53,10 +59,10 @@ void OrderedList::run(OrderedWork& work) {
   }
 }
 
-void OrderedList::growOrWait() {
+void OrderedList::growOrWait(const OrderedWork& work) {
   // The window grows only while it is full, so by the time it holds the slots of every running
   // thread the next thread is wanted.
-  if (threadsIn_ < pool_.runningCount() || pool_.addWorker()) {
+  if (window_ < work.usefulItems() && (threadsIn_ < pool_.runningCount() || pool_.addWorker())) {
     ++threadsIn_;
     window_ = slotsPerThread_ * threadsIn_;
     return;

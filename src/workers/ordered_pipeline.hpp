@@ -24,21 +24,27 @@ class OrderedWork : public RingWork {
   // Reads the judged item of `slot`, the oldest not yet taken back; false ends the list: every
   // later item is abandoned.
   virtual bool takeBack(std::size_t slot) = 0;
+  // About how many items past those taken back the list can still use: a guess that only sizes
+  // the window, which grows no further (a short list then keeps few threads busy for nothing).
+  virtual std::uint64_t usefulItems() const { return UINT64_MAX; }
 
  protected:
   ~OrderedWork() = default;
 };
+
+// An item count for usefulItems from an estimate: at least one, at most UINT64_MAX.
+std::uint64_t windowFor(double items);
 
 // The slots a work must have for a pipeline on `pool` that gives each thread slotsPerThread.
 std::size_t orderedSlotCount(const WorkerPool& pool, std::size_t slotsPerThread);
 
 // Runs one list of `work` on `pool` until prepare has no item left and every item is taken
 // back, or takeBack ends it. The window of items ahead of the oldest starts at one item and
-// grows by slotsPerThread only when the main thread would otherwise wait, first up to the
-// threads already running, then by starting one more: a short list neither starts threads nor
-// prepares items it cannot use. Without a worker (none asked for, or none the system would
-// start), the window stays at one item and the main thread judges it: prepare, judge, takeBack
-// in turn, as a search without threads would.
+// grows by slotsPerThread only when the main thread would otherwise wait and the work can use
+// more items, first up to the threads already running, then by starting one more: a short list
+// neither starts threads nor prepares items it cannot use. Without a worker (none asked for, or
+// none the system would start), the window stays at one item and the main thread judges it:
+// prepare, judge, takeBack in turn, as a search without threads would.
 void runOrdered(WorkerPool& pool, OrderedWork& work, std::size_t slotsPerThread);
 
 // The state of one list in the pipeline, main thread only; prepare may use it.
@@ -54,7 +60,7 @@ class OrderedList {
   // The list's loop, and the end: what is not taken back is abandoned.
   void run(OrderedWork& work);
   // The window is full and its oldest item not judged: more room, or the wait.
-  void growOrWait();
+  void growOrWait(const OrderedWork& work);
 
   WorkerPool& pool_;
   const std::size_t slotsPerThread_;

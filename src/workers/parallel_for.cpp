@@ -6,6 +6,7 @@ namespace primi {
 void runParallel(WorkerPool& pool, RingWork& work, std::size_t count) {
   if (count == 0) return;
   pool.beginList(work, count);
+  const ListEnd end{pool};
   for (std::size_t index = 0; index < count; ++index) pool.offer();
   std::size_t judged = 0;
   while (judged < count) {
@@ -16,7 +17,6 @@ void runParallel(WorkerPool& pool, RingWork& work, std::size_t count) {
       pool.waitJudged(judged);
     }
   }
-  pool.endList();
 }
 
 }  // namespace primi

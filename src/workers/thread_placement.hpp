@@ -41,7 +41,7 @@ void takeEveryCpu(const CpuPlacement& placement);
 
 // A std::jthread running body(stop_token) that first runs on a CPU other than the caller's. A
 // new thread is queued on its creator's CPU, and there it waits while the creator computes on
-// until the scheduler moves it: up to 3 ms on this program's main thread. The C library applies
+// until the scheduler moves it (BENCHMARKS.md has how long). The C library applies
 // the default CPU mask before the thread first runs; the thread then widens it again, so the
 // scheduler is free to place it from then on.
 template <typename Body>

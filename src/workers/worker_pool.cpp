@@ -4,10 +4,13 @@
 // sleep. Each sleeper announces itself in an atomic (idle_, waitedItem_, abandon_) and then
 // checks the counters again under the lock; the other side changes the counters first and then
 // looks at the announcement, taking the lock before it notifies. With sequentially consistent
-// atomics one of the two always sees the other, so no wake-up is lost.
+// atomics one of the two always sees the other, so no wake-up is lost. A new item wakes a
+// sleeper only when no worker spins: a spinner sees the item before it gives up, or else goes
+// through the same check under the lock before it sleeps.
 #include "workers/worker_pool.hpp"
 
 #include <pthread.h>
+#include <sched.h>
 
 #include <csignal>
 #include <new>
@@ -20,8 +23,8 @@ namespace primi {
 
 namespace {
 
-// Rounds of yielding before a thread goes to sleep, a millisecond or two: when items are short,
-// the next one is usually there within microseconds, and every sleeper costs the main thread a
+// Rounds of yielding before a thread goes to sleep: when items are short, the next one is
+// usually there long before a sleeper would be woken, and every sleeper costs the main thread a
 // wake-up call per item it offers (BENCHMARKS.md has the rounds tried).
 constexpr int SPIN_ROUNDS = 2000;
 
@@ -48,10 +51,24 @@ void leaveSignalsToTheMainThread() {
   pthread_setname_np(pthread_self(), "primi-worker");
 }
 
+// The CPUs this process may run on.
+std::size_t usableCpuCount() {
+#if defined(__GLIBC__)
+  cpu_set_t allowed;
+  if (sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 0) {
+    return static_cast<std::size_t>(CPU_COUNT(&allowed));
+  }
+#endif
+  const unsigned hardware = std::thread::hardware_concurrency();
+  return hardware > 0 ? hardware : 1;
+}
+
 }  // namespace
 
 WorkerPool::WorkerPool(std::size_t threadCount)
-    : workerCount_(threadCount > 1 ? threadCount - 1 : 0), startable_(workerCount_) {}
+    : workerCount_(threadCount > 1 ? threadCount - 1 : 0),
+      startable_(workerCount_),
+      cpuCount_(usableCpuCount()) {}
 
 WorkerPool::~WorkerPool() {
   abandon_.store(true);
@@ -99,7 +116,8 @@ bool WorkerPool::addWorker() {
 std::uint64_t WorkerPool::offer() {
   PRIMI_ASSERT(offered_.load() - firstItem_ < takenBack_ + slotCount_.load());
   const std::uint64_t item = offered_.fetch_add(1);
-  if (idle_.load() > 0) {
+  // A spinning worker takes the item: a sleeper is woken only when none spins.
+  if (idle_.load() > 0 && spinning_.load() == 0) {
     { std::lock_guard guard(lock_); }
     workReady_.notify_one();
   }
@@ -115,7 +133,7 @@ bool WorkerPool::isJudged(std::uint64_t item) {
 void WorkerPool::waitJudged(std::uint64_t item) {
   // The main thread computes as one of the pool's threads while it waits: with one thread per
   // core, none of them has to share a core, and this thread, which prints the lines, never waits
-  // for one (a thread that yields its core to a busy worker got it back a millisecond later).
+  // for one (a thread that yields its core to a busy worker gets it back only much later).
   // It takes what a worker would: a share of work under way first, then the oldest item.
   RingWork* const work = work_.load();
   while (!isJudged(item)) {
@@ -157,7 +175,7 @@ void WorkerPool::endList() {
 
 void WorkerPool::shareOpened() {
   shared_.fetch_add(1);
-  if (idle_.load() > 0) {
+  if (idle_.load() > 0 && spinning_.load() == 0) {
     { std::lock_guard guard(lock_); }
     workReady_.notify_all();
   }
@@ -183,6 +201,8 @@ void WorkerPool::judgeClaimed(RingWork& work, std::uint64_t item, std::size_t ju
 }
 
 void WorkerPool::run(std::stop_token stop, std::size_t worker) {
+  // The main thread and the workers before this one take the first CPUs.
+  const bool spins = worker + 1 < cpuCount_;
   const auto workWaits = [&] { return claimed_.load() < offered_.load() || shared_.load() > 0; };
   while (!stop.stop_requested()) {
     // busy_ counts this worker before it may claim, so endList cannot miss a claimed item; and
@@ -203,12 +223,23 @@ void WorkerPool::run(std::stop_token stop, std::size_t worker) {
       { std::lock_guard guard(lock_); }
       judgedChanged_.notify_one();
     }
-    if (spinUntil([&] { return workWaits() || stop.stop_requested(); })) continue;
+    // Spinning pays only for a thread with a CPU of its own: one beyond the CPUs that spins
+    // takes the time of one that computes.
+    if (spins) {
+      spinning_.fetch_add(1);
+      const bool woken = spinUntil([&] { return workWaits() || stop.stop_requested(); });
+      spinning_.fetch_sub(1);
+      if (woken) continue;
+    }
     std::unique_lock guard(lock_);
     idle_.fetch_add(1);
     workReady_.wait(guard, stop, workWaits);
     idle_.fetch_sub(1);
   }
+}
+
+ListEnd::~ListEnd() {
+  pool.endList();
 }
 
 }  // namespace primi

@@ -16,6 +16,8 @@
 
 namespace primi {
 
+class OrderedWork;
+
 // The work of one list: judging the item that the main thread has prepared in a slot.
 class RingWork {
  public:
@@ -65,7 +67,13 @@ class WorkerPool {
   void shareOpened();
   void shareClosed();
 
-  // The list calls, for runOrdered and parallelFor.
+ private:
+  // The list calls, for the ordered pipeline and parallelFor alone.
+  friend class OrderedList;
+  friend void runOrdered(WorkerPool& pool, OrderedWork& work, std::size_t slotsPerThread);
+  friend void runParallel(WorkerPool& pool, RingWork& work, std::size_t count);
+  friend struct ListEnd;
+
   // Main thread only, during a list: starts one more thread, if fewer than workerCount() run
   // and the system has not refused one. False when none was started.
   bool addWorker();
@@ -86,7 +94,6 @@ class WorkerPool {
   // Every item not yet judged is abandoned; returns once no worker is judging any more.
   void endList();
 
- private:
   void run(std::stop_token stop, std::size_t worker);
   // Takes the oldest item nobody has taken; empty when there is none.
   std::optional<std::uint64_t> claim();
@@ -94,13 +101,15 @@ class WorkerPool {
   void judgeClaimed(RingWork& work, std::uint64_t item, std::size_t judge);
 
   const std::size_t workerCount_;
-  std::size_t startable_;  // workerCount_, or the threads running once the system refused one
+  std::size_t startable_;       // workerCount_, or the threads running once the system refused one
+  const std::size_t cpuCount_;  // the CPUs the process may run on, at the pool's start
   // Item numbers run on from list to list, so a number from an earlier list never matches.
   std::atomic<std::uint64_t> offered_{0};  // items offered so far
   std::atomic<std::uint64_t> claimed_{0};  // items taken by a judge, or skipped by endList
   std::uint64_t takenBack_ = 0;            // main thread only: items of this list taken back
   std::atomic<std::size_t> busy_{0};       // workers between a claim attempt and its end
   std::atomic<std::size_t> idle_{0};       // workers asleep, waiting for an item
+  std::atomic<std::size_t> spinning_{0};   // workers spinning, waiting for an item
   std::atomic<std::uint64_t> waitedItem_{UINT64_MAX};  // the item the main thread waits for
   std::atomic<std::size_t> shared_{0};                 // opened shares with something left
   std::atomic<bool> abandon_{false};
@@ -118,5 +127,12 @@ class WorkerPool {
   std::condition_variable judgedChanged_;
   std::vector<std::jthread> threads_;  // last: they stop and join before the rest goes away
 };
+
+// Ends the pool's list when it goes out of scope, however the scope is left.
+struct ListEnd {
+  WorkerPool& pool;
+  ~ListEnd();
+};
+
 
 }  // namespace primi

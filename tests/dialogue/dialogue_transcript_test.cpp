@@ -94,7 +94,8 @@ std::string runSession(test::ScriptedConsole& io) {
   Console console(io);
   auto dialogue = std::make_unique<DialogueState>();
   auto search = std::make_unique<LargeSearchState>();
-  runDialogue(console, *dialogue, *search);
+  WorkerPool alone(1);
+  runDialogue(console, *dialogue, *search, alone);
   EXPECT_TRUE(console.ended());
   EXPECT_EQ(io.mismatches(), 0);
   return io.screen();

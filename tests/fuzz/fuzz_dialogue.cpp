@@ -5,7 +5,7 @@
 // fast. The session must end, every screen line must fit in 80 columns, every list must start
 // at the smallest prime at or above N and list the primes that follow it (GMP as the oracle)
 // and close with its time line, and nothing may be printed once the input has ended or the
-// closing answer has been taken.
+// closing answer has been taken. The searches run on one thread or on a pool of two or three.
 #include <gmp.h>
 
 #include <cmath>
@@ -24,6 +24,7 @@
 #include "largesearch/large_search.hpp"
 #include "limits.hpp"
 #include "support/scripted_console.hpp"
+#include "workers/worker_pool.hpp"
 
 namespace {
 
@@ -296,7 +297,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   auto dialogue = std::make_unique<primi::DialogueState>();
   auto search = std::make_unique<primi::LargeSearchState>();
   primi::Console console(io);
-  primi::runDialogue(console, *dialogue, *search);
+  // One thread, or a pool of two or three: the input's length picks, so that a run repeats.
+  static primi::WorkerPool alone(1);
+  static primi::WorkerPool two(2);
+  static primi::WorkerPool three(3);
+  primi::WorkerPool* const pools[] = {&alone, &two, &three};
+  primi::runDialogue(console, *dialogue, *search, *pools[input.size() % 3]);
 
   if (!console.ended()) fail("runDialogue returned without ending the program");
   checkLists(io);

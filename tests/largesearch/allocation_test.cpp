@@ -62,8 +62,9 @@ long allocationsOfOneLine(const std::string& start, std::string& listed, int& ca
   LastPrime last;
   const SecondsClock clock = [&console] { return console.clockSeconds(); };
   auto state = std::make_unique<LargeSearchState>();
+  WorkerPool alone(1);
   const long before = allocations.load();
-  largeSearch(last, clock, *state, start, 1);
+  largeSearch(last, clock, *state, start, 1, alone);
   const long made = allocations.load() - before;
   listed = last.digits;
   candidates = io.clockReads();

@@ -41,9 +41,8 @@ std::vector<double> repeated(const std::vector<double>& passing, int at, double 
 // The verdict of the 25 trials in order, as the search with one thread judges.
 CandidateVerdict inOrder(const Case& c) {
   auto limbs = std::make_unique<CandidateLimbs>();
-  auto buffers = std::make_unique<LimbBuffers>();
   auto test = std::make_unique<PrimeTestState>();
-  setUpCandidateLimbs(*limbs, *buffers, c.text);
+  setUpCandidateLimbs(*limbs, c.text);
   clearTestTables(*test);
   for (int i = 0; i < WITNESS_COUNT; ++i) test->witnesses[i + 1] = c.witnesses[i];
   prepareTrials(*test, *limbs);
@@ -116,7 +115,7 @@ void runTable(WorkerPool& pool, CandidateRing& ring, const std::vector<Case>& ta
       pool, ring, rounds * table.size(),
       [&](PreparedCandidate& prepared, std::uint64_t item) {
         const Case& c = table[item % table.size()];
-        prepared.text = c.text;
+        setUpCandidateLimbs(prepared.limbs, c.text);
         for (int i = 0; i < WITNESS_COUNT; ++i) prepared.witnesses[i + 1] = c.witnesses[i];
       },
       [&](const PreparedCandidate& judged, std::uint64_t item) {
@@ -171,7 +170,7 @@ TEST(CandidateRing, AnEndedListLeavesNoHelperBehind) {
     runRing(
         pool, *ring, 1000,
         [&](PreparedCandidate& prepared, std::uint64_t) {
-          prepared.text = text;
+          setUpCandidateLimbs(prepared.limbs, text);
           for (int w = 1; w <= WITNESS_COUNT; ++w) prepared.witnesses[w] = 2 + w;
         },
         [&](const PreparedCandidate& judged, std::uint64_t) {

@@ -26,57 +26,68 @@ std::vector<TimeOfDay> movingClock() {
   return readings;
 }
 
+// What a listing leaves: the screen, the clock readings, and where the generator and the
+// witnesses of the last candidate judged on the main thread stand.
 struct Listing {
   std::string screen;
   int clockReads = 0;
-  std::string lastText;
-  std::unique_ptr<LargeSearchState> state = std::make_unique<LargeSearchState>();
+  double primeCount = 0;
+  RandomGenerator generator;
+  WitnessSlots witnesses;
 };
 
-template <typename Search>
-Listing list(Search search, const std::string& start, double count) {
+// Runs search(console) on a fresh console with the moving clock; `state` then gives the rest.
+template <typename Search, typename State>
+Listing list(Search search, State state) {
   test::ScriptedConsole io;
   io.setClock(movingClock());
   Console console(io);
-  Listing result;
-  result.lastText = start;
-  search(console, *result.state, result.lastText, count);
+  search(console);
+  Listing result = state();
   result.screen = io.screen();
   result.clockReads = io.clockReads();
   return result;
 }
 
 void expectSameListing(const std::string& start, double count) {
-  const Listing reference = list(test::referenceLargeSearch, start, count);
+  auto referenceState = std::make_unique<test::ReferenceSearchState>();
+  const Listing reference = list(
+      [&](Console& console) {
+        std::string text = start;
+        test::referenceLargeSearch(console, *referenceState, text, count);
+      },
+      [&] {
+        return Listing{"", 0, referenceState->primeCount, referenceState->generator,
+                       referenceState->test.witnesses};
+      });
   // On the main thread alone, and with three workers judging.
-  WorkerPool pool(3);
-  const auto alone = [](Console& console, LargeSearchState& state, std::string& text,
-                        double requested) {
-    NumberedPrimeLines lines(console);
-    largeSearch(
-        lines, [&console] { return console.clockSeconds(); }, state, text, requested);
-  };
-  const auto pooled = [&pool](Console& console, LargeSearchState& state, std::string& text,
-                              double requested) {
-    NumberedPrimeLines lines(console);
-    largeSearch(
-        lines, [&console] { return console.clockSeconds(); }, state, text, requested, pool);
-  };
-  const Listing listings[] = {list(alone, start, count), list(pooled, start, count)};
+  Listing listings[2];
+  for (const std::size_t threads : {1u, 3u}) {
+    WorkerPool pool(threads);
+    auto state = std::make_unique<LargeSearchState>();
+    listings[threads == 1 ? 0 : 1] = list(
+        [&](Console& console) {
+          NumberedPrimeLines lines(console);
+          largeSearch(
+              lines, [&console] { return console.clockSeconds(); }, *state, start, count, pool);
+        },
+        [&] {
+          return Listing{"", 0, state->primeCount, state->generator,
+                         state->ring.judgeTables(pool.workerCount()).test.witnesses};
+        });
+  }
   for (const Listing& fast : listings) {
     SCOPED_TRACE(&fast == &listings[0] ? "alone" : "with workers");
     ASSERT_EQ(fast.screen, reference.screen) << "start " << start;
-    EXPECT_EQ(fast.state->primeCount, count) << "start " << start;
+    EXPECT_EQ(fast.primeCount, count) << "start " << start;
     // The i-th clock reading seeds the i-th candidate's witnesses in all three, so the
     // generator must end in the same state.
-    EXPECT_EQ(fast.state->generator.randomState, reference.state->generator.randomState)
-        << "start " << start;
+    EXPECT_EQ(fast.generator.randomState, reference.generator.randomState) << "start " << start;
   }
   // Alone, the search reads the clock once per candidate up to the last prime and leaves that
   // prime's witnesses; the pool prepares candidates past it, whose readings and draws it drops.
   EXPECT_EQ(listings[0].clockReads, reference.clockReads) << "start " << start;
-  EXPECT_EQ(listings[0].state->test.witnesses, reference.state->test.witnesses)
-      << "start " << start;
+  EXPECT_EQ(listings[0].witnesses, reference.witnesses) << "start " << start;
 }
 
 std::string text(const mpz_class& v) {

@@ -19,6 +19,7 @@
 #include "largesearch/step_candidate.hpp"
 #include "limbs/candidate_text.hpp"
 #include "support/limb_oracle.hpp"
+#include "support/reference_large_search.hpp"
 #include "support/scripted_console.hpp"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -38,6 +39,7 @@ struct SearchRun {
   Console console{io};
   NumberedPrimeLines lines{console};
   std::unique_ptr<LargeSearchState> state = std::make_unique<LargeSearchState>();
+  WorkerPool alone{1};
   std::string text;
 
   explicit SearchRun(std::string start) : text(std::move(start)) {
@@ -45,7 +47,7 @@ struct SearchRun {
   }
   void list(double count) {
     largeSearch(
-        lines, [this] { return console.clockSeconds(); }, *state, text, count);
+        lines, [this] { return console.clockSeconds(); }, *state, text, count, alone);
   }
 };
 
@@ -118,11 +120,11 @@ TEST(LargeSearch, StepsOverMultiplesOfTwoAndFive) {
       {"9999999999999999999", "10000000000000000001"},  // carry stops inside the top limb
       {"999999999999999999999", "1000000000000000000001"},  // carry out of the top limb
   };
-  auto s = std::make_unique<LargeSearchState>();
+  auto s = std::make_unique<test::ReferenceSearchState>();
   CandidateLimbs& limbs = s->limbs;
   for (const Case& c : cases) {
     std::string text = c.text;
-    setUpCandidate(limbs, s->buffers, s->test, s->generator, text, 43200.5f);
+    setUpCandidate(limbs, s->test, s->generator, text, 43200.5f);
     const int raise = stepCandidate(limbs.candidate, limbs.limbBase);
     rebuildCandidateText(text, limbs.candidate, limbs.limbWidth, limbs.limbBase);
     EXPECT_EQ(text, c.next) << "from " << c.text;
@@ -223,12 +225,12 @@ TEST(LargeSearch, SievedCandidatesStillDrawTheirWitnesses) {
     run.list(6);
     const std::vector<std::string> primes = listedPrimes(run.io.screen());
     ASSERT_EQ(primes.size(), 6u);
-    auto reference = std::make_unique<LargeSearchState>();
+    auto reference = std::make_unique<test::ReferenceSearchState>();
     std::string text = start;
     int setUps = 0;
     while (true) {
-      setUpCandidate(reference->limbs, reference->buffers, reference->test, reference->generator,
-                     text, secondsOfDay(reading));
+      setUpCandidate(reference->limbs, reference->test, reference->generator, text,
+                     secondsOfDay(reading));
       ++setUps;
       if (text == primes.back()) break;
       stepCandidate(reference->limbs.candidate, reference->limbs.limbBase);
@@ -237,7 +239,7 @@ TEST(LargeSearch, SievedCandidatesStillDrawTheirWitnesses) {
     }
     EXPECT_EQ(run.io.clockReads(), setUps) << start;
     EXPECT_EQ(run.state->generator.randomState, reference->generator.randomState) << start;
-    EXPECT_EQ(run.state->test.witnesses, reference->test.witnesses) << start;
+    EXPECT_EQ(run.state->ring.judgeTables(0).test.witnesses, reference->test.witnesses) << start;
   }
 }
 

@@ -36,7 +36,7 @@ struct Outcome {
 
 // Lists `counts` one after the other from `start` on one state, with the clock standing still:
 // the witnesses then depend only on the generator, whose state carries from list to list.
-// Without a pool the sequential cycle runs.
+// Without a pool, on a pool of one thread.
 Outcome listAll(const std::string& start, const std::vector<double>& counts, WorkerPool* pool) {
   test::ScriptedConsole io;
   io.setClock(TimeOfDay{9, 41, 7, 13});
@@ -44,13 +44,10 @@ Outcome listAll(const std::string& start, const std::vector<double>& counts, Wor
   NumberedPrimeLines lines(console);
   const SecondsClock clock = [&console] { return console.clockSeconds(); };
   auto state = std::make_unique<LargeSearchState>();
+  WorkerPool alone(1);
   Outcome outcome;
   for (const double count : counts) {
-    if (pool != nullptr) {
-      largeSearch(lines, clock, *state, start, count, *pool);
-    } else {
-      largeSearch(lines, clock, *state, start, count);
-    }
+    largeSearch(lines, clock, *state, start, count, pool != nullptr ? *pool : alone);
     outcome.primeCount = state->primeCount;
     finishLargeList(*state);
   }

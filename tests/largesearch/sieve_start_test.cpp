@@ -30,8 +30,7 @@ TEST(SieveStartOnWorkers, SameSieveAsOneThread) {
     auto shared = std::make_unique<SmallFactorSieve>();
     for (const std::string& start : starts) {
       auto limbs = std::make_unique<CandidateLimbs>();
-      auto buffers = std::make_unique<LimbBuffers>();
-      setUpCandidateLimbs(*limbs, *buffers, start);
+      setUpCandidateLimbs(*limbs, start);
       // A bound that is not a whole number of items, the bounds of the search, and the table.
       for (const std::uint64_t bound :
            {std::uint64_t{40000}, sieveBoundFor(limbs->digitCount), SMALL_PRIME_BOUND}) {

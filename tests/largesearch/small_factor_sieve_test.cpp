@@ -22,19 +22,18 @@ namespace {
 // The candidate cycle without the verdicts: set-up of the limbs from the text, step, rebuild.
 struct Walk {
   std::unique_ptr<CandidateLimbs> limbs = std::make_unique<CandidateLimbs>();
-  std::unique_ptr<LimbBuffers> buffers = std::make_unique<LimbBuffers>();
   std::unique_ptr<SmallFactorSieve> sieve = std::make_unique<SmallFactorSieve>();
   std::string text;
 
   Walk(std::string start, const SmallPrimeTable& table, std::uint64_t bound)
       : text(std::move(start)) {
-    setUpCandidateLimbs(*limbs, *buffers, text);
+    setUpCandidateLimbs(*limbs, text);
     startSieve(*sieve, table, bound, limbs->candidate, limbs->limbBase);
   }
   void step() {
     advanceSieve(*sieve, stepCandidate(limbs->candidate, limbs->limbBase));
     rebuildCandidateText(text, limbs->candidate, limbs->limbWidth, limbs->limbBase);
-    setUpCandidateLimbs(*limbs, *buffers, text);
+    setUpCandidateLimbs(*limbs, text);
   }
 };
 
@@ -122,7 +121,7 @@ TEST(SmallFactorSieve, ARestartedSieveForgetsTheOldList) {
   Walk walk("1000000000001", table, 10000);
   for (int step = 0; step < 5000; ++step) walk.step();
   walk.text = "1000000000061";  // a prime
-  setUpCandidateLimbs(*walk.limbs, *walk.buffers, walk.text);
+  setUpCandidateLimbs(*walk.limbs, walk.text);
   startSieve(*walk.sieve, table, 10000, walk.limbs->candidate, walk.limbs->limbBase);
   EXPECT_FALSE(candidateHasSmallFactor(*walk.sieve));
   walk.step();  // 1000000000063, also prime

@@ -16,9 +16,8 @@ namespace {
 // The candidate's limbs and work tables, set up from a text by the program's own pass.
 struct Limbs {
   CandidateLimbs limbs;
-  LimbBuffers buffers;
 
-  void setUp(const std::string& text) { setUpCandidateLimbs(limbs, buffers, text); }
+  void setUp(const std::string& text) { setUpCandidateLimbs(limbs, text); }
   void rebuild(std::string& text) {
     rebuildCandidateText(text, limbs.candidate, limbs.limbWidth, limbs.limbBase);
   }

@@ -159,8 +159,7 @@ std::string candidateText(std::mt19937_64& rng, int n, int kind) {
   if (kind == 1) return std::string(static_cast<std::size_t>(n), '9');
   if (kind == 2) {
     CandidateLimbs probe;
-    LimbBuffers buffers;
-    setUpCandidateLimbs(probe, buffers, text);
+    setUpCandidateLimbs(probe, text);
     const auto topDigits =
         text.size() - static_cast<std::size_t>(probe.candidate.top * probe.limbWidth);
     text.replace(0, topDigits, "1" + std::string(topDigits - 1, '0'));
@@ -175,8 +174,7 @@ TEST(KernelDifferential, ReductionStepsEqualTheReferenceSteps) {
     for (int kind = 0; kind < 3; ++kind) {
       if ((n + kind) % 2 == 1 && kind != 0) continue;  // by turns, to keep the run short
       CandidateLimbs limbs;
-      LimbBuffers buffers;
-      setUpCandidateLimbs(limbs, buffers, candidateText(rng, n, kind));
+      setUpCandidateLimbs(limbs, candidateText(rng, n, kind));
       const DecimalLimbs& modulus = limbs.candidate;
       const int cT = modulus.top;
       const double base = limbs.limbBase;
@@ -235,8 +233,7 @@ TEST(KernelDifferential, WorkedReductionsEqualTheReference) {
   };
   for (const Case& c : cases) {
     CandidateLimbs limbs;
-    LimbBuffers buffers;
-    setUpCandidateLimbs(limbs, buffers, c.candidate);
+    setUpCandidateLimbs(limbs, c.candidate);
     DecimalLimbs input{};
     ASSERT_LE(test::mpzToLimbs(input, mpz_class(c.input), limbs.limbBase), c.t);
     input.top = c.t;
@@ -251,8 +248,7 @@ TEST(KernelDifferential, PowerChainTurnsEqualTheReference) {
   std::mt19937_64 rng(99);
   for (int n = 13; n <= 251; n += 9) {
     CandidateLimbs limbs;
-    LimbBuffers buffers;
-    setUpCandidateLimbs(limbs, buffers, test::randomOddText(rng, n));
+    setUpCandidateLimbs(limbs, test::randomOddText(rng, n));
     const DecimalLimbs& modulus = limbs.candidate;
     const double base = limbs.limbBase;
     const mpz_class N = test::candidateMpz(limbs);

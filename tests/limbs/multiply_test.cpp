@@ -60,8 +60,7 @@ TEST(MultiplyLimbs, MatchesGmpForEveryDigitCount) {
   DecimalLimbs taken{};
   for (int n = 13; n <= 251; ++n) {
     CandidateLimbs limbs;
-    LimbBuffers buffers;
-    setUpCandidateLimbs(limbs, buffers, test::randomOddText(rng, n));
+    setUpCandidateLimbs(limbs, test::randomOddText(rng, n));
     const double base = limbs.limbBase;
     const int cT = limbs.candidate.top;
     const mpz_class N = test::candidateMpz(limbs);

@@ -17,9 +17,8 @@ namespace {
 // The candidate's limbs set up from its text by the program's own pass.
 struct Candidate {
   CandidateLimbs limbs;
-  LimbBuffers buffers;
 
-  explicit Candidate(const std::string& text) { setUpCandidateLimbs(limbs, buffers, text); }
+  explicit Candidate(const std::string& text) { setUpCandidateLimbs(limbs, text); }
   const DecimalLimbs& n() const { return limbs.candidate; }
   double base() const { return limbs.limbBase; }
 };

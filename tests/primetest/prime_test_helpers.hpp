@@ -11,6 +11,7 @@
 #include "primetest/prime_test_state.hpp"
 #include "primetest/random_generator.hpp"
 #include "support/limb_oracle.hpp"
+#include "support/reference_prime_test.hpp"
 
 namespace primi::test {
 
@@ -29,8 +30,7 @@ inline constexpr float TEST_CLOCK_READING = 43200.5f;
 // clock reading, the split of N - 1 and the bits of d.
 inline void prepareCandidate(CandidateState& state, const mpz_class& n,
                              float clockReading = TEST_CLOCK_READING) {
-  setUpCandidate(state.limbs, state.buffers, state.test, state.generator, n.get_str(),
-                 clockReading);
+  setUpCandidate(state.limbs, state.test, state.generator, n.get_str(), clockReading);
 }
 
 // A random odd number of exactly `digits` decimal digits.

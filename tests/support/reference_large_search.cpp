@@ -18,11 +18,10 @@ constexpr std::string_view PRIME_MARK = " \x8a PRIMO";
 
 }  // namespace
 
-void referenceLargeSearch(Console& console, LargeSearchState& state, std::string& candidateText,
+void referenceLargeSearch(Console& console, ReferenceSearchState& state, std::string& candidateText,
                           double requestedCount) {
   while (true) {
-    setUpCandidate(state.limbs, state.buffers, state.test, state.generator, candidateText,
-                   console.clockSeconds());
+    setUpCandidate(state.limbs, state.test, state.generator, candidateText, console.clockSeconds());
     if (testCandidate(state.test, state.limbs) == CandidateVerdict::probablePrime) {
       state.primeCount += 1;
       console.printNumber(state.primeCount, PrintEnd::Stay);

@@ -7,13 +7,23 @@
 #include <string>
 
 #include "console/console.hpp"
-#include "largesearch/large_search.hpp"
+#include "limbs/limb_state.hpp"
+#include "primetest/prime_test_state.hpp"
+#include "primetest/random_generator.hpp"
 
 namespace primi::test {
 
+// What the reference cycle works on: one candidate's limbs and test state at a time.
+struct ReferenceSearchState {
+  CandidateLimbs limbs;
+  PrimeTestState test;
+  RandomGenerator generator;
+  double primeCount = 0;
+};
+
 // Lists primes from candidateText (more than 12 digits, last digit odd) until state.primeCount
 // equals requestedCount; leaves candidateText at the last prime.
-void referenceLargeSearch(Console& console, LargeSearchState& state, std::string& candidateText,
+void referenceLargeSearch(Console& console, ReferenceSearchState& state, std::string& candidateText,
                           double requestedCount);
 
 }  // namespace primi::test

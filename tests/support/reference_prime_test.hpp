@@ -11,6 +11,13 @@
 
 namespace primi::test {
 
+// The reference's work tables: a square and a product before their reduction; all zero between
+// products, since each product is moved out slot by slot and the move zeroes what it takes.
+struct LimbBuffers {
+  DecimalLimbs squareBuffer;
+  DecimalLimbs productBuffer;
+};
+
 // With the witness a loaded into accumulator and powerChain: leaves accumulator congruent to
 // a^d mod N, below 2N when d > 1, and powerChain at a^(2^b) for d's top bit b. The work tables
 // are used and left all zero.
