@@ -10,13 +10,13 @@
 #include "workers/worker_pool.hpp"
 
 #include <pthread.h>
-#include <sched.h>
 
 #include <csignal>
 #include <new>
 #include <system_error>
 
 #include "checks.hpp"
+#include "workers/default_thread_count.hpp"
 #include "workers/thread_placement.hpp"
 
 namespace primi {
@@ -51,24 +51,12 @@ void leaveSignalsToTheMainThread() {
   pthread_setname_np(pthread_self(), "primi-worker");
 }
 
-// The CPUs this process may run on.
-std::size_t usableCpuCount() {
-#if defined(__GLIBC__)
-  cpu_set_t allowed;
-  if (sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 0) {
-    return static_cast<std::size_t>(CPU_COUNT(&allowed));
-  }
-#endif
-  const unsigned hardware = std::thread::hardware_concurrency();
-  return hardware > 0 ? hardware : 1;
-}
-
 }  // namespace
 
 WorkerPool::WorkerPool(std::size_t threadCount)
     : workerCount_(threadCount > 1 ? threadCount - 1 : 0),
       startable_(workerCount_),
-      cpuCount_(usableCpuCount()) {}
+      cpuCount_(defaultThreadCount()) {}
 
 WorkerPool::~WorkerPool() {
   abandon_.store(true);

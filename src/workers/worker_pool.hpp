@@ -102,7 +102,7 @@ class WorkerPool {
 
   const std::size_t workerCount_;
   std::size_t startable_;       // workerCount_, or the threads running once the system refused one
-  const std::size_t cpuCount_;  // the CPUs the process may run on, at the pool's start
+  const std::size_t cpuCount_;  // the CPUs the process may use (defaultThreadCount), at the start
   // Item numbers run on from list to list, so a number from an earlier list never matches.
   std::atomic<std::uint64_t> offered_{0};  // items offered so far
   std::atomic<std::uint64_t> claimed_{0};  // items taken by a judge, or skipped by endList
@@ -133,6 +133,5 @@ struct ListEnd {
   WorkerPool& pool;
   ~ListEnd();
 };
-
 
 }  // namespace primi
