@@ -33,7 +33,34 @@ void PrimeLines::flush() {
 
 char* PrimeLines::heldLineRoom() {
   if (heldBytes_ + LONGEST_HELD_LINE > held_.size()) flush();
+  // Held lines all end, so with some held the console's next line starts at its first column.
+  if (heldBytes_ == 0 && (console_.ended() || console_.lineFill() != 0)) return nullptr;
   return held_.data() + heldBytes_;
+}
+
+char* PrimeLines::putPrimeDigits(char* out, double prime) {
+  const auto value = static_cast<std::uint64_t>(prime);
+  // The gap added digit by digit from the last; a carry out of the first digit writes the
+  // digits afresh.
+  bool added = lastPrime_ > 0 && value > lastPrime_;
+  std::uint64_t carry = added ? value - lastPrime_ : 0;
+  std::size_t at = primeLength_;
+  while (carry > 0 && at > 0) {
+    --at;
+    std::uint64_t digit = static_cast<std::uint64_t>(primeDigits_[at] - '0') + carry % 10;
+    carry /= 10;
+    if (digit >= 10) {
+      digit -= 10;
+      ++carry;
+    }
+    primeDigits_[at] = static_cast<char>('0' + digit);
+  }
+  if (!added || carry > 0) {
+    primeLength_ =
+        static_cast<std::size_t>(putDigits(primeDigits_.data(), prime) - primeDigits_.data());
+  }
+  lastPrime_ = value;
+  return std::copy_n(primeDigits_.data(), primeLength_, out);
 }
 
 void NumberedPrimeLines::printTwo() {
@@ -42,7 +69,8 @@ void NumberedPrimeLines::printTwo() {
 }
 
 bool NumberedPrimeLines::takeSmallPrime(double ordinal, double prime) {
-  if (console_.ended() || !atLineStart() || !(ordinal < PLAIN_DIGITS_LIMIT)) {
+  char* out = ordinal < PLAIN_DIGITS_LIMIT ? heldLineRoom() : nullptr;
+  if (out == nullptr) {
     flush();
     console_.printNumber(ordinal, PrintEnd::Stay);
     console_.printText(SMALL_PRIME_FRAME, PrintEnd::Stay);
@@ -50,19 +78,34 @@ bool NumberedPrimeLines::takeSmallPrime(double ordinal, double prime) {
     console_.printText(PRIME_MARK, PrintEnd::LineEnd);
     return !console_.ended();
   }
+  if (ordinal != nextOrdinal_) {
+    nextOrdinalLength_ = static_cast<std::size_t>(putDigits(nextOrdinalDigits_.data(), ordinal) -
+                                                  nextOrdinalDigits_.data());
+  }
   // From the start of a line the four items take at most 47 columns: the fit rule starts no new
   // line before any of them and nothing wraps, so the line is their texts one after the other.
-  char* out = heldLineRoom();
   *out++ = ' ';
-  out = putDigits(out, ordinal);
+  out = std::copy_n(nextOrdinalDigits_.data(), nextOrdinalLength_, out);
   *out++ = ' ';
   out = putText(out, SMALL_PRIME_FRAME);
   *out++ = ' ';
-  out = putDigits(out, prime);
+  out = putPrimeDigits(out, prime);
   *out++ = ' ';
   out = putText(out, PRIME_MARK);
   *out++ = '\n';
   hold(out);
+  // The next ordinal's digits: the last 9s become 0s, and the digit before them grows.
+  nextOrdinal_ = ordinal + 1;
+  std::size_t at = nextOrdinalLength_;
+  while (at > 0 && nextOrdinalDigits_[at - 1] == '9') nextOrdinalDigits_[--at] = '0';
+  if (at > 0) {
+    ++nextOrdinalDigits_[at - 1];
+  } else {
+    std::copy_backward(nextOrdinalDigits_.data(), nextOrdinalDigits_.data() + nextOrdinalLength_,
+                       nextOrdinalDigits_.data() + nextOrdinalLength_ + 1);
+    nextOrdinalDigits_[0] = '1';
+    ++nextOrdinalLength_;
+  }
   return true;
 }
 
@@ -82,15 +125,15 @@ void BarePrimeLines::printTwo() {
 
 bool BarePrimeLines::takeSmallPrime(double, double prime) {
   // Below 2^53 a double holds the prime exactly: at most 16 digits.
-  if (console_.ended() || !atLineStart()) {
+  char* out = heldLineRoom();
+  if (out == nullptr) {
     flush();
     char digits[20];
     const char* const end = putDigits(digits, prime);
     console_.printBareLine(std::string_view(digits, static_cast<std::size_t>(end - digits)));
     return !console_.ended();
   }
-  char* out = heldLineRoom();
-  out = putDigits(out, prime);
+  out = putPrimeDigits(out, prime);
   *out++ = '\n';
   hold(out);
   return true;

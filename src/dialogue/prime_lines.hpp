@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 #include "console/console.hpp"
@@ -37,18 +38,24 @@ class PrimeLines : public PrimeSink {
   // The longest line a block takes, its line end included.
   static constexpr std::size_t LONGEST_HELD_LINE = 64;
   // Where the next held line goes, with room for LONGEST_HELD_LINE bytes (a full block is
-  // written first); hold() then takes the line that ends at `end`.
+  // written first); hold() then takes the line that ends at `end`. Null when the line must go
+  // item by item instead: the console has ended (looked at once a block), or its current line
+  // has begun.
   char* heldLineRoom();
   void hold(const char* end) { heldBytes_ = static_cast<std::size_t>(end - held_.data()); }
-  // True when the console takes the next line at the start of a line: nothing is on its current
-  // line, or every line held back has ended.
-  bool atLineStart() const { return heldBytes_ > 0 || console_.lineFill() == 0; }
+  // Writes the digits of a small prime (below 2^53) at `out`; returns their end.
+  char* putPrimeDigits(char* out, double prime);
 
   Console& console_;
 
  private:
   std::array<char, PRIME_LINE_BLOCK_BYTES> held_;
   std::size_t heldBytes_ = 0;
+  // The digits of the last prime written: the next one is mostly a small gap above it, added
+  // to its last digits.
+  std::array<char, 20> primeDigits_{};
+  std::size_t primeLength_ = 0;
+  std::uint64_t lastPrime_ = 0;
 };
 
 // " 1 )   101  è PRIMO" and " 1 )  p = 1000000000039 è PRIMO": the ordinal by the console's
@@ -59,6 +66,13 @@ class NumberedPrimeLines final : public PrimeLines {
   void printTwo() override;
   bool takeSmallPrime(double ordinal, double prime) override;
   bool takeLargePrime(double ordinal, std::string_view digits) override;
+
+ private:
+  // The digits of the ordinal after the last one written: ordinals mostly come one after the
+  // other, and one more is a carry through the last digits.
+  std::array<char, 20> nextOrdinalDigits_{};
+  std::size_t nextOrdinalLength_ = 0;
+  double nextOrdinal_ = -1;
 };
 
 // One prime a line in bare digits, with no wrap, for other programs to read.
