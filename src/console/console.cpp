@@ -2,6 +2,8 @@
 // clearing and the clock.
 #include "console/console.hpp"
 
+#include <cstddef>
+
 #include "checks.hpp"
 #include "console/answer_reader.hpp"
 #include "console/clock_seconds.hpp"
@@ -12,9 +14,9 @@ namespace primi {
 
 void Console::putCharacters(std::string& out, std::string_view text) {
   for (const char c : text) {
-    // A full line wraps only when another character comes, so 80 characters and a line end
-    // take one screen line.
-    if (lineFill_ == CONSOLE_WIDTH) putLineEnd(out);
+    // A full line wraps only when another character comes, so a full row and a line end take
+    // one screen line. (A row can be fuller than the width after the window has narrowed.)
+    if (lineFill_ >= width_) putLineEnd(out);
     out += c;
     ++lineFill_;
   }
@@ -35,9 +37,11 @@ void Console::clearScreen() {
 }
 
 void Console::printText(std::string_view text, PrintEnd end) {
+  takeWidth();
   std::string out;
   // Fit rule: a text that does not fit in what is left of a started line begins a new one.
-  if (lineFill_ > 0 && text.size() > static_cast<std::size_t>(CONSOLE_WIDTH - lineFill_)) {
+  if (lineFill_ > 0 &&
+      static_cast<std::ptrdiff_t>(text.size()) > std::ptrdiff_t{width_} - lineFill_) {
     putLineEnd(out);
   }
   putCharacters(out, text);
@@ -70,6 +74,8 @@ void Console::printNumber(double value, PrintEnd end) {
 }
 
 std::optional<std::string> Console::promptAndRead(std::string_view prompt, PromptMark mark) {
+  // The prompt, the answer and its echo share one width, the one the editor is given too.
+  takeWidth();
   std::string out;
   // A prompt is written outside the fit rule: it continues the current line.
   putCharacters(out, prompt);
@@ -84,7 +90,7 @@ std::optional<std::string> Console::promptAndRead(std::string_view prompt, Promp
   if (io_.echoes()) {
     // The line editor has shown the answer with the same wrap; only the fill must follow it.
     for (std::size_t i = 0; i < line->size(); ++i) {
-      if (lineFill_ == CONSOLE_WIDTH) lineFill_ = 0;
+      if (lineFill_ >= width_) lineFill_ = 0;
       ++lineFill_;
     }
   } else {
@@ -96,6 +102,7 @@ std::optional<std::string> Console::promptAndRead(std::string_view prompt, Promp
 }
 
 void Console::refuse(bool overflow) {
+  takeWidth();
   std::string out;
   putLineEnd(out);
   if (overflow) {

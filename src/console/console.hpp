@@ -7,6 +7,7 @@
 
 #include "console/format_number.hpp"
 #include "console/leading_number.hpp"
+#include "limits.hpp"
 #include "terminal/console_io.hpp"
 
 namespace primi {
@@ -29,9 +30,9 @@ class Console {
   // Writes the text and a line end as they are: no fit rule and no wrap (ListForm::Bare).
   void printBareLine(std::string_view text);
 
-  // Writes whole lines from the start of a line, each of at most CONSOLE_WIDTH characters and
-  // ended by a line end: what printText would write for them, since there the fit rule and the
-  // wrap change nothing. One write for many lines.
+  // Writes whole lines from the start of a line, each of at most width() characters when they
+  // were made and ended by a line end: what printText would write for them, since there the fit
+  // rule and the wrap change nothing. One write for many lines.
   void printWholeLines(std::string_view lines);
 
   void clearScreen();
@@ -57,10 +58,15 @@ class Console {
   // after every line, the dialogue after every list.
   bool ended() const { return ended_ || io_.fault().outputGone(); }
 
-  // Characters already written on the current line, 0 to CONSOLE_WIDTH.
+  // Characters already written on the current line, 0 to the row width.
   int lineFill() const { return lineFill_; }
+  // The width of the rows the console writes now: CONSOLE_WIDTH, or fewer on a narrow
+  // terminal window (ConsoleIo::width).
+  int width() { return io_.width(); }
 
  private:
+  // Reads the row width for what is written next.
+  void takeWidth() { width_ = io_.width(); }
   // Appends characters to out with the wrap that waits for the next character.
   void putCharacters(std::string& out, std::string_view text);
   void putLineEnd(std::string& out);
@@ -73,6 +79,7 @@ class Console {
   ConsoleIo& io_;
   ListForm listForm_;
   int lineFill_ = 0;
+  int width_ = CONSOLE_WIDTH;
   bool ended_ = false;
   TimeOfDay lastTime_{-1, 0, 0, 0};  // the last clock reading's time, none yet
   float lastReading_ = 0;

@@ -14,6 +14,8 @@ namespace {
 // Below 10^15 the number format writes a whole number as its plain digits; every prime of the
 // small search is below 2^53 and needs no such bound.
 constexpr double PLAIN_DIGITS_LIMIT = 1e15;
+// The most columns a small prime's line takes from the start of a line.
+constexpr int SMALL_LINE_MOST_COLUMNS = 47;
 
 char* putDigits(char* out, double wholeNumber) {
   return std::to_chars(out, out + 20, static_cast<std::uint64_t>(wholeNumber)).ptr;
@@ -69,7 +71,9 @@ void NumberedPrimeLines::printTwo() {
 }
 
 bool NumberedPrimeLines::takeSmallPrime(double ordinal, double prime) {
-  char* out = ordinal < PLAIN_DIGITS_LIMIT ? heldLineRoom() : nullptr;
+  char* out = ordinal < PLAIN_DIGITS_LIMIT && console_.width() >= SMALL_LINE_MOST_COLUMNS
+                  ? heldLineRoom()
+                  : nullptr;
   if (out == nullptr) {
     flush();
     console_.printNumber(ordinal, PrintEnd::Stay);
@@ -82,8 +86,9 @@ bool NumberedPrimeLines::takeSmallPrime(double ordinal, double prime) {
     nextOrdinalLength_ = static_cast<std::size_t>(putDigits(nextOrdinalDigits_.data(), ordinal) -
                                                   nextOrdinalDigits_.data());
   }
-  // From the start of a line the four items take at most 47 columns: the fit rule starts no new
-  // line before any of them and nothing wraps, so the line is their texts one after the other.
+  // From the start of a line the four items take at most 47 columns: on a row at least that
+  // wide the fit rule starts no new line before any of them and nothing wraps, so the line is
+  // their texts one after the other.
   *out++ = ' ';
   out = std::copy_n(nextOrdinalDigits_.data(), nextOrdinalLength_, out);
   *out++ = ' ';

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "limits.hpp"
+
 namespace primi {
 
 // Time of day as the system reports it, to the hundredth of a second.
@@ -35,14 +37,20 @@ class ConsoleIo {
  public:
   virtual ~ConsoleIo() = default;
 
-  // Writes code-page-850 text; '\n' is a line end. The console has already applied its
-  // 80-column wrap, so a backend writes exactly what it is given.
+  // Writes code-page-850 text; '\n' is a line end. The console has already applied its wrap,
+  // so a backend writes exactly what it is given.
   virtual void write(std::string_view text) = 0;
+
+  // The width of the console's rows: CONSOLE_WIDTH, or the window's columns on a terminal
+  // that has fewer. Pipes and files, and windows of CONSOLE_WIDTH columns or more, keep the
+  // CONSOLE_WIDTH layout.
+  virtual int width() { return CONSOLE_WIDTH; }
 
   // Reads one answer line of at most INPUT_LINE_MAX characters, without its line end.
   // `column` is the line fill where the prompt left the cursor. A backend whose `echoes()` is
-  // true has shown the answer itself, wrapped at 80 columns from `column`, and leaves the
-  // cursor right after it; otherwise the console writes the echo. Empty at end of input.
+  // true has shown the answer itself, wrapped at the width() it last gave from `column`, and
+  // leaves the cursor right after it; otherwise the console writes the echo. Empty at end of
+  // input.
   virtual std::optional<std::string> readLine(int column) = 0;
 
   // True when readLine shows the answer as it is typed (the terminal's line editor).

@@ -126,7 +126,7 @@ inline constexpr std::array<EditorKey, 17> EDITOR_KEYS = {{
     {"Ctrl-U", "cancella sino all'inizio della risposta"},
     {"Ctrl-K", "cancella sino alla fine della risposta"},
     {"Ctrl-T", "scambia i due caratteri attorno al cursore"},
-    {"Su, Gi\x97", "le risposte precedenti"},
+    {"Su, Gi\x97", "le risposte precedenti alla stessa domanda"},
     {"Ctrl-L", "pulisce lo schermo e riscrive domanda e risposta"},
     {"Invio", "conferma la risposta"},
     {"Ctrl-D", "come Canc; a risposta vuota: termina il programma"},

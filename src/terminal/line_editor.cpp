@@ -8,9 +8,11 @@
 //   BEL         the bell: a 256th character is refused
 //   ESC [ H ESC [ 2 J                       the clearing of Ctrl-L
 //
-// The console writes a line end before the 81st character of its rows. A terminal of fewer
-// columns wraps each such row once more by itself, so one row of the console takes
-// ceil(80 / width) rows there; the editor counts rows of the terminal, not of the console.
+// The console writes a line end before the character that would overfill one of its rows (80
+// columns, or the window's width when that was narrower as the prompt was written). A terminal
+// narrower than that wraps each such row once more by itself, so one row of the console takes
+// ceil(row width / width) rows there; the editor counts rows of the terminal, not of the
+// console.
 //
 // After a character in the last column a terminal keeps its cursor in that column until the
 // next character ("pending"), which then goes to the start of the next row; a cursor movement
@@ -45,8 +47,9 @@ bool isBlank(char c) {
 }  // namespace
 
 LineEditor::LineEditor(int startColumn, const std::vector<std::string>& history, int width,
-                       std::string prompt)
-    : start_(std::clamp(startColumn, 0, CONSOLE_WIDTH)),
+                       std::string prompt, int lineWidth)
+    : lineWidth_(std::clamp(lineWidth, 1, CONSOLE_WIDTH)),
+      start_(std::clamp(startColumn, 0, lineWidth_)),
       width_(std::max(width, 1)),
       prompt_(std::move(prompt)),
       entries_(history) {
@@ -58,9 +61,9 @@ LineEditor::LineEditor(int startColumn, const std::vector<std::string>& history,
 }
 
 LineEditor::Cell LineEditor::cellAt(int p) const {
-  const int rowsPerConsoleRow = (CONSOLE_WIDTH + width_ - 1) / width_;
-  const int consoleRow = p / CONSOLE_WIDTH;
-  const int consoleCol = p % CONSOLE_WIDTH;
+  const int rowsPerConsoleRow = (lineWidth_ + width_ - 1) / width_;
+  const int consoleRow = p / lineWidth_;
+  const int consoleCol = p % lineWidth_;
   return Cell{consoleRow * rowsPerConsoleRow + consoleCol / width_, consoleCol % width_};
 }
 
@@ -117,7 +120,7 @@ void LineEditor::writeAt(int p, std::string& out) {
 
 void LineEditor::writeRun(int from, int to, std::string& out) {
   for (int p = from; p < to; ++p) {
-    if (p > from && p % CONSOLE_WIDTH == 0) {
+    if (p > from && p % lineWidth_ == 0) {
       out += '\n';
       terminal_ = Cell{cellAt(p).row, 0};
       pending_ = false;
@@ -130,7 +133,7 @@ void LineEditor::reach(int p, std::string& out) {
   const Cell cell = cellAt(p);
   if (p == 0 || cell.row <= lowestRow_) return moveToWrite(cell, out);
   // A row the terminal has never shown: entered from the end of the row above.
-  if (p % CONSOLE_WIDTH == 0) {
+  if (p % lineWidth_ == 0) {
     moveTo(after(p - 1), out);
     out += '\n';
     terminal_ = Cell{cell.row, 0};
@@ -195,7 +198,7 @@ void LineEditor::insert(char c, std::string& out) {
   ++cursor_;
   const Cell end = p == 0 ? Cell{0, 0} : after(p - 1);
   const bool atEnd = terminal_.row == end.row && terminal_.col == end.col;
-  if (atEnd && p > 0 && p % CONSOLE_WIDTH == 0) {
+  if (atEnd && p > 0 && p % lineWidth_ == 0) {
     out += '\n';
     terminal_ = Cell{cellAt(p).row, 0};
     pending_ = false;

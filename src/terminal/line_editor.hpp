@@ -11,11 +11,12 @@
 namespace primi {
 
 // A pure state machine, so it is tested without a terminal. The answer starts at the column
-// where the prompt left the cursor and wraps at CONSOLE_WIDTH exactly as the console wraps its
-// output: a line end comes before the 81st character of a row. The text stored and echoed is
-// the same on every terminal; only the cursor arithmetic follows the terminal's real width,
-// which also wraps a row of the console that is wider than itself. Screen updates are CP850
-// text and escape sequences, each meant for one write.
+// where the prompt left the cursor and wraps at the console's row width (CONSOLE_WIDTH, or less
+// on a narrow window) exactly as the console wraps its output: a line end comes before the
+// character that would overfill a row. The text stored and echoed depends only on that width;
+// the cursor arithmetic follows the terminal's real width, which also wraps a row of the
+// console that is wider than itself (a window made narrower while the answer is typed). Screen
+// updates are CP850 text and escape sequences, each meant for one write.
 class LineEditor {
  public:
   enum class Outcome { Editing, Done, EndOfInput };
@@ -24,12 +25,13 @@ class LineEditor {
     Outcome outcome = Outcome::Editing;
   };
 
-  // `startColumn` is the line fill after the prompt, 0 to CONSOLE_WIDTH; `history` holds the
+  // `startColumn` is the line fill after the prompt, 0 to `lineWidth`; `history` holds the
   // earlier answers, oldest first, for Up and Down; `width` is the terminal's width in columns;
   // `prompt` is what the console has written on the prompt's row, written again when the whole
-  // row is redrawn (Ctrl-L, a resize, a continue after a stop).
+  // row is redrawn (Ctrl-L, a resize, a continue after a stop); `lineWidth` is the width of the
+  // console's rows, 1 to CONSOLE_WIDTH.
   LineEditor(int startColumn, const std::vector<std::string>& history, int width = CONSOLE_WIDTH,
-             std::string prompt = {});
+             std::string prompt = {}, int lineWidth = CONSOLE_WIDTH);
 
   Update apply(Key key);
   // The terminal now has `width` columns. The prompt's row and the answer are written again from
@@ -81,6 +83,7 @@ class LineEditor {
   std::size_t wordEndAfter(std::size_t from) const;
   std::size_t blankWordStartBefore(std::size_t from) const;
 
+  int lineWidth_;
   int start_;
   int width_;
   std::string prompt_;

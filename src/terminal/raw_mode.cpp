@@ -49,6 +49,7 @@ struct SavedTerminal {
   std::atomic<bool> rawNow{false};   // the terminal has the raw modes now
   std::atomic<bool> continued{false};
   std::atomic<bool> resized{false};
+  std::atomic<bool> widthChanged{true};
   stack_t previousAltStack{};
   bool altStackSet = false;
   alignas(16) std::array<std::byte, ALT_STACK_BYTES> altStack;
@@ -151,6 +152,7 @@ void resumeRaw(int) {
 
 void noteResize(int) {
   saved.resized = true;
+  saved.widthChanged = true;
 }
 
 void installStopHandler() {
@@ -242,6 +244,10 @@ bool takeContinued() {
 
 bool takeResized() {
   return saved.resized.exchange(false);
+}
+
+bool takeWidthChanged() {
+  return saved.widthChanged.exchange(false);
 }
 
 }  // namespace primi

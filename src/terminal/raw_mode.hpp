@@ -37,5 +37,8 @@ class RawModeGuard {
 // they can arrive: the key reader blocks both and waits with them unblocked.
 bool takeContinued();
 bool takeResized();
+// The same news of a resize for the console's width, taken apart from the editor's; true also
+// before the first call, when no width has been read yet.
+bool takeWidthChanged();
 
 }  // namespace primi

@@ -8,6 +8,7 @@
 #include "limits.hpp"
 #include "terminal/fd_io.hpp"
 #include "terminal/system_clock.hpp"
+#include "terminal/window_size.hpp"
 #include "texts/console_texts.hpp"
 
 namespace primi {
@@ -18,6 +19,7 @@ StreamIo::StreamIo(int inFd, int outFd, Charset charset, bool outputIsTerminal,
       lineMax_(INPUT_LINE_MAX),
       charset_(charset),
       outputIsTerminal_(outputIsTerminal),
+      outFd_(outFd),
       out_(outFd, charset, outputIsTerminal ? OutputFlush::AtLineEnd : OutputFlush::InBlocks,
            std::move(clock)) {}
 
@@ -168,6 +170,12 @@ bool StreamIo::readKey() {
     }
   }
   return true;
+}
+
+int StreamIo::width() {
+  // No handler hears of a resize here: the driver is asked each time, which costs a call per
+  // printed item, on a terminal only.
+  return outputIsTerminal_ ? std::clamp(terminalColumns(outFd_), 1, CONSOLE_WIDTH) : CONSOLE_WIDTH;
 }
 
 void StreamIo::clear() {

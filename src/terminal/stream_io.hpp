@@ -29,6 +29,8 @@ class StreamIo : public ConsoleIo {
            MillisecondClock clock = steadyMilliseconds);
 
   void write(std::string_view text) override;
+  // The window's columns when the output is a terminal narrower than CONSOLE_WIDTH.
+  int width() override;
   std::optional<std::string> readLine(int column) override;
   bool echoes() const override { return false; }
   bool readKey() override;
@@ -65,6 +67,7 @@ class StreamIo : public ConsoleIo {
   std::size_t lineMax_;
   Charset charset_;
   bool outputIsTerminal_;
+  int outFd_;
   OutputBuffer out_;
   std::array<char, 4096> inBuffer_{};
   std::size_t inPos_ = 0;

@@ -1,6 +1,8 @@
 // The terminal backend: editor-driven answers, key presses, ANSI clearing.
 #include "terminal/terminal_io.hpp"
 
+#include <algorithm>
+
 #include "limits.hpp"
 #include "terminal/line_editor.hpp"
 #include "terminal/system_clock.hpp"
@@ -23,11 +25,18 @@ void TerminalIo::write(std::string_view text) {
   }
 }
 
+int TerminalIo::width() {
+  if (takeWidthChanged()) columns_ = terminalColumns(outFd_);
+  lineWidth_ = std::clamp(columns_, 1, CONSOLE_WIDTH);
+  return lineWidth_;
+}
+
 std::optional<std::string> TerminalIo::readLine(int column) {
   out_.flush();
   takeContinued();  // a stop before this prompt: the screen holds the prompt as written
   takeResized();
-  LineEditor editor(column, history_, terminalColumns(outFd_), row_);
+  std::vector<std::string>& history = histories_[row_];
+  LineEditor editor(column, history, terminalColumns(outFd_), row_, lineWidth_);
   while (out_.error() == 0) {
     const std::optional<Key> key = keys_.next();
     if (!key) return std::nullopt;
@@ -36,8 +45,8 @@ std::optional<std::string> TerminalIo::readLine(int column) {
     if (!update.screen.empty()) out_.writeNow(update.screen);
     if (update.outcome == LineEditor::Outcome::EndOfInput) return std::nullopt;
     if (update.outcome == LineEditor::Outcome::Done) {
-      if (!editor.line().empty() && (history_.empty() || history_.back() != editor.line())) {
-        history_.push_back(editor.line());
+      if (!editor.line().empty() && (history.empty() || history.back() != editor.line())) {
+        history.push_back(editor.line());
       }
       return editor.line();
     }

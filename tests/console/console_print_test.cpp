@@ -56,6 +56,26 @@ TEST(ConsolePrint, FitRuleMeasuresWhatIsLeftOfTheLine) {
   }
 }
 
+TEST(ConsolePrint, ANarrowWindowsWidthRulesTheFitAndTheWrap) {
+  test::ScriptedConsole io;
+  io.setWidth(60);
+  Console console(io);
+  console.printText(std::string(50, 'a'), PrintEnd::Stay);
+  console.printText(std::string(10, 'b'), PrintEnd::Stay);  // fits exactly
+  console.printText("c", PrintEnd::Stay);                   // the row is full: a new one
+  console.printText(std::string(11, 'd'), PrintEnd::LineEnd);
+  console.printText(std::string(61, 'e'), PrintEnd::LineEnd);  // wraps at 60
+  EXPECT_EQ(io.screen(), std::string(50, 'a') + std::string(10, 'b') + "\nc" +
+                             std::string(11, 'd') + "\n" + std::string(60, 'e') + "\ne\n");
+  // The echo of an answer wraps at the same width, and the fill follows it.
+  io.setEchoes(true);
+  io.line(std::string(70, '7'));
+  ASSERT_TRUE(console.askText("N : ", PromptMark::None));
+  EXPECT_EQ(io.readLineColumns().back(), 4);
+  EXPECT_TRUE(
+      io.screen().ends_with("N : " + std::string(56, '7') + "\n" + std::string(14, '7') + "\n"));
+}
+
 TEST(ConsolePrint, ExactlyEightyThenOneCharacterWrapsOnce) {
   test::ScriptedConsole io;
   Console console(io);

@@ -64,7 +64,7 @@ Tasti per scrivere una risposta al terminale:
   Ctrl-U                 cancella sino all'inizio della risposta
   Ctrl-K                 cancella sino alla fine della risposta
   Ctrl-T                 scambia i due caratteri attorno al cursore
-  Su, Giù                le risposte precedenti
+  Su, Giù                le risposte precedenti alla stessa domanda
   Ctrl-L                 pulisce lo schermo e riscrive domanda e risposta
   Invio                  conferma la risposta
   Ctrl-D                 come Canc; a risposta vuota: termina il programma

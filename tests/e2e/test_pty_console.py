@@ -58,6 +58,7 @@ class ModelScreen:
         self.pending_wrap = False
         self.errors = []
         self.bells = 0
+        self.wraps = 0  # characters the terminal had to carry to the next row by itself
         self.decoder = codecs.getincrementaldecoder(encoding)("strict")
         self.sequence = None  # the CSI being read, or None
 
@@ -127,6 +128,7 @@ class ModelScreen:
                     self.line_feed()
                     self.col = 0
                     self.pending_wrap = False
+                    self.wraps += 1
                 self.grid[self.row][self.col] = ch
                 if self.col == self.cols - 1:
                     self.pending_wrap = True
@@ -350,9 +352,18 @@ class Editing(Base):
         s.expect(COUNT_PROMPT.encode())
         self.assertEqual(s.screen.lines()[-5:], [N_PROMPT + typed[:47], typed[47:],
                                                  "cifre di N: 61", "", COUNT_PROMPT.rstrip()])
-        # History: Up brings back the last answer.
+        # Each question has its own history: no count has been given yet.
         s.send(UP)
-        s.wait_until(lambda: s.screen.lines()[-2:] == [COUNT_PROMPT + typed[:46], typed[46:]],
+        s.pump(0.2)
+        self.assertEqual(s.screen.lines()[-1], COUNT_PROMPT.rstrip())
+        s.send(b"1\r")
+        mark = s.expect(b"premere solo il tasto Invio")
+        s.expect(b" ? ", mark)
+        s.send(b"S\r")
+        mark = s.expect(N_PROMPT.encode(), mark)
+        # Up at the N prompt brings back the last N, not the S just typed.
+        s.send(UP)
+        s.wait_until(lambda: s.screen.lines()[-2:] == [N_PROMPT + typed[:47], typed[47:]],
                      "the recalled answer on two rows")
         s.send(CTRL_D)  # not empty: deletes under the cursor (nothing at the end)
         s.send(b"\x15")  # Ctrl-U empties the line, then Ctrl-D on it ends the input

@@ -18,20 +18,21 @@ NOT_DIGIT_2 = b"premi un tasto qualsiasi e quindi ridigita il numero "
 PROMPT_ROW = len(TITLE)  # the N prompt's row on a fresh screen
 
 
-def rows_of(text, cols):
-    """The rows that `text` takes on a terminal of `cols` columns: the console's wrap at 80,
-    then the terminal's own at `cols`."""
+def rows_of(text, cols, line=80):
+    """The rows that `text` takes on a terminal of `cols` columns: the console's wrap at `line`
+    (80, or the window's width when the text was written in a narrower window), then the
+    terminal's own at `cols`."""
     rows = []
-    for start in range(0, max(len(text), 1), 80):
-        console_row = text[start:start + 80]
+    for start in range(0, max(len(text), 1), line):
+        console_row = text[start:start + line]
         rows += [console_row[i:i + cols] for i in range(0, max(len(console_row), 1), cols)]
     return rows
 
 
-def cell_of(position, cols):
+def cell_of(position, cols, line=80):
     """Row offset and column of the character at `position` of the prompt's row."""
-    per_console_row = -(-80 // cols)
-    console_row, console_col = divmod(position, 80)
+    per_console_row = -(-line // cols)
+    console_row, console_col = divmod(position, line)
     return console_row * per_console_row + console_col // cols, console_col % cols
 
 
@@ -56,37 +57,69 @@ class Script(Session):
 
 
 class NarrowWindows(Base):
-    def check_answer(self, s, answer, cursor, cols, prompt_row=PROMPT_ROW):
-        rows = rows_of(N_PROMPT + answer, cols)
+    def check_answer(self, s, answer, cursor, cols, prompt_row=PROMPT_ROW, line=80):
+        rows = rows_of(N_PROMPT + answer, cols, line)
         s.wait_until(lambda: s.screen.lines()[prompt_row:] == rows,
                      "the answer %r on %d columns" % (answer, cols))
-        row, col = cell_of(len(N_PROMPT) + cursor, cols)
+        row, col = cell_of(len(N_PROMPT) + cursor, cols, line)
         s.wait_until(lambda: (s.screen.row, s.screen.col) == (prompt_row + row, col),
                      "the cursor on character %d" % cursor)
         self.assertEqual(s.screen.errors, [])
 
     def test_editing_in_narrow_windows(self):
+        # In a window narrower than 80 columns the console's rows are as wide as the window;
         # 25 columns: the prompt alone is wider than the window.
         for cols in (60, 40, 25):
             with self.subTest(cols=cols):
                 s = self.start(Session([pty.BINARY], cols=cols))
-                s.expect(N_PROMPT.encode())
+                s.expect(b"N : ")
                 # Title lines wider than the window take two rows each there.
-                title_rows = sum(len(rows_of(line, cols)) for line in TITLE)
+                title_rows = sum(len(rows_of(line, cols, cols)) for line in TITLE)
                 digits = "1234567890" * 6  # 60 characters: past the console's row of 80
                 s.send(digits.encode() + HOME + b"9")
-                self.check_answer(s, "9" + digits, 1, cols, title_rows)
+                self.check_answer(s, "9" + digits, 1, cols, title_rows, cols)
                 s.send(END + b"\x7f\x7f" + LEFT * 30 + b"7")
                 answer = "9" + digits[:-2]
                 answer = answer[:len(answer) - 30] + "7" + answer[len(answer) - 30:]
-                self.check_answer(s, answer, len(answer) - 30, cols, title_rows)
+                self.check_answer(s, answer, len(answer) - 30, cols, title_rows, cols)
                 s.send(b"\r")
                 s.expect(b"cifre di N: 60 ")
                 s.pump(0.1)
-                count_row = title_rows + len(rows_of(N_PROMPT + answer, cols))
+                count_row = title_rows + len(rows_of(N_PROMPT + answer, cols, cols))
                 self.assertEqual(s.screen.lines()[count_row], "cifre di N: 60")
+                self.assertEqual(s.screen.wraps, 0, "a row wider than the window")
                 s.send(CTRL_D)
                 self.assertEqual(s.wait_exit(), 0)
+
+    def test_a_whole_dialogue_in_60_columns(self):
+        # Every row the program writes fits the window: the fit rule and the wrap use its 60
+        # columns, so the terminal never has to carry a character to the next row itself.
+        s = self.start(Session([pty.BINARY, "--threads", "1"], cols=60))
+        s.expect(N_PROMPT.encode())
+        s.send(b"12a\r")  # refused: the message, a key, the question again
+        mark = s.expect(NOT_DIGIT_2)
+        s.send(b"x")
+        mark = s.expect(N_PROMPT.encode(), mark)
+        start = "1" + "0" * 100
+        s.send(start.encode() + b"\r")
+        mark = s.expect(COUNT_PROMPT.encode(), mark)
+        s.send(b"1\r")
+        mark = s.expect(b" ? ", s.expect(b"premere solo il tasto Invio", mark))
+        prime = str(10**100 + 267)
+        lines = s.screen.lines()
+        at = lines.index(" 1 )  p =")
+        self.assertEqual(lines[at + 1:at + 3], [prime[:60], prime[60:] + " \u00e8 PRIMO"])
+        s.send(b"S\r")
+        mark = s.expect(N_PROMPT.encode(), mark)
+        s.send(b"100\r")
+        mark = s.expect(COUNT_PROMPT.encode(), mark)
+        s.send(b"3\r")
+        s.expect(b" ? ", s.expect(b"premere solo il tasto Invio", mark))
+        self.assertIn(" 3 )   107  \u00e8 PRIMO", s.screen.lines())
+        s.send(b"\r")
+        self.assertEqual(s.wait_exit(), 0)
+        self.assertEqual(s.screen.errors, [])
+        self.assertEqual(s.screen.wraps, 0, "a row wider than the window")
 
     def test_resize_in_the_middle_of_an_answer(self):
         s = self.start(Session([pty.BINARY]))

@@ -61,7 +61,7 @@ std::optional<std::string> ScriptedConsole::readLine(int column) {
   if (echoes_) {
     int fill = column;
     for (char c : answer) {
-      if (fill == CONSOLE_WIDTH) {
+      if (fill >= width_) {
         screen_ += '\n';
         fill = 0;
       }

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "limits.hpp"
 #include "terminal/console_io.hpp"
 
 namespace primi::test {
@@ -30,9 +31,11 @@ class ScriptedConsole : public ConsoleIo {
   // end of input, as the real backends do.
   void failOutputAfter(int lines, IoFault fault);
 
-  // When true, readLine shows the answer itself, as a line editor does, wrapped at 80 columns
+  // When true, readLine shows the answer itself, as a line editor does, wrapped at width()
   // from the column it was given; the console must then not echo it.
   void setEchoes(bool echoes) { echoes_ = echoes; }
+  // The row width the console is to use, as on a narrow terminal window (80 unless set).
+  void setWidth(int width) { width_ = width; }
 
   // Everything written, with "\f" where the screen was cleared.
   const std::string& screen() const { return screen_; }
@@ -47,6 +50,7 @@ class ScriptedConsole : public ConsoleIo {
   std::size_t pending() const { return events_.size(); }
 
   void write(std::string_view text) override;
+  int width() override { return width_; }
   std::optional<std::string> readLine(int column) override;
   bool echoes() const override { return echoes_; }
   bool readKey() override;
@@ -65,6 +69,7 @@ class ScriptedConsole : public ConsoleIo {
   std::vector<TimeOfDay> clock_{TimeOfDay{}};
   std::size_t nextReading_ = 0;
   bool echoes_ = false;
+  int width_ = CONSOLE_WIDTH;
   std::string screen_;
   std::vector<int> readLineColumns_;
   int keyReads_ = 0;
