@@ -67,6 +67,7 @@ void Console::printWholeLines(std::string_view lines) {
   }
 #endif
   if (!lines.empty()) io_.write(lines);
+  takeWidth();  // for the lines of the next block
 }
 
 void Console::printNumber(double value, PrintEnd end) {

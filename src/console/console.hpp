@@ -60,9 +60,9 @@ class Console {
 
   // Characters already written on the current line, 0 to the row width.
   int lineFill() const { return lineFill_; }
-  // The width of the rows the console writes now: CONSOLE_WIDTH, or fewer on a narrow
-  // terminal window (ConsoleIo::width).
-  int width() { return io_.width(); }
+  // The width of the console's rows as last read from the backend (ConsoleIo::width), at the
+  // last item, prompt or block of lines: CONSOLE_WIDTH, or fewer on a narrow terminal window.
+  int width() const { return width_; }
 
  private:
   // Reads the row width for what is written next.
