@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 
 #include "texts/dialogue_texts.hpp"
 
@@ -19,6 +20,24 @@ constexpr int SMALL_LINE_MOST_COLUMNS = 47;
 
 char* putDigits(char* out, double wholeNumber) {
   return std::to_chars(out, out + 20, static_cast<std::uint64_t>(wholeNumber)).ptr;
+}
+
+// "00", "01", ..., "99".
+constexpr std::array<char, 200> DIGIT_PAIRS = [] {
+  std::array<char, 200> pairs{};
+  for (std::size_t k = 0; k < 100; ++k) {
+    pairs[2 * k] = static_cast<char>('0' + k / 10);
+    pairs[2 * k + 1] = static_cast<char>('0' + k % 10);
+  }
+  return pairs;
+}();
+
+// The digits of a whole number of at most 16 digits, kept in a 20-byte array: 16 bytes are
+// copied, one move the compiler knows the size of, and the line goes on after the digits (the
+// room of a held line takes the bytes past them).
+char* putKeptDigits(char* out, const std::array<char, 20>& digits, std::size_t length) {
+  std::memcpy(out, digits.data(), 16);
+  return out + length;
 }
 
 char* putText(char* out, std::string_view text) {
@@ -42,27 +61,18 @@ char* PrimeLines::heldLineRoom() {
 
 char* PrimeLines::putPrimeDigits(char* out, double prime) {
   const auto value = static_cast<std::uint64_t>(prime);
-  // The gap added digit by digit from the last; a carry out of the first digit writes the
-  // digits afresh.
-  bool added = lastPrime_ > 0 && value > lastPrime_;
-  std::uint64_t carry = added ? value - lastPrime_ : 0;
-  std::size_t at = primeLength_;
-  while (carry > 0 && at > 0) {
-    --at;
-    std::uint64_t digit = static_cast<std::uint64_t>(primeDigits_[at] - '0') + carry % 10;
-    carry /= 10;
-    if (digit >= 10) {
-      digit -= 10;
-      ++carry;
-    }
-    primeDigits_[at] = static_cast<char>('0' + digit);
-  }
-  if (!added || carry > 0) {
+  if (primeLength_ >= 4 && value / 10000 == lastPrime_ / 10000) {
+    // Only the last four digits differ from the prime before.
+    const auto low = static_cast<std::size_t>(value % 10000);
+    char* const last = primeDigits_.data() + primeLength_ - 4;
+    std::copy_n(DIGIT_PAIRS.data() + 2 * (low / 100), 2, last);
+    std::copy_n(DIGIT_PAIRS.data() + 2 * (low % 100), 2, last + 2);
+  } else {
     primeLength_ =
         static_cast<std::size_t>(putDigits(primeDigits_.data(), prime) - primeDigits_.data());
   }
   lastPrime_ = value;
-  return std::copy_n(primeDigits_.data(), primeLength_, out);
+  return putKeptDigits(out, primeDigits_, primeLength_);
 }
 
 void NumberedPrimeLines::printTwo() {
@@ -90,7 +100,7 @@ bool NumberedPrimeLines::takeSmallPrime(double ordinal, double prime) {
   // wide the fit rule starts no new line before any of them and nothing wraps, so the line is
   // their texts one after the other.
   *out++ = ' ';
-  out = std::copy_n(nextOrdinalDigits_.data(), nextOrdinalLength_, out);
+  out = putKeptDigits(out, nextOrdinalDigits_, nextOrdinalLength_);
   *out++ = ' ';
   out = putText(out, SMALL_PRIME_FRAME);
   *out++ = ' ';

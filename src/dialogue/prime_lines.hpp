@@ -35,7 +35,8 @@ class PrimeLines : public PrimeSink {
   PrimeLines(const PrimeLines&) = delete;
   PrimeLines& operator=(const PrimeLines&) = delete;
 
-  // The longest line a block takes, its line end included.
+  // The room a held line is given: the longest line, 48 bytes with its line end, and the 16
+  // bytes a copy of digits may write past the last of them.
   static constexpr std::size_t LONGEST_HELD_LINE = 64;
   // Where the next held line goes, with room for LONGEST_HELD_LINE bytes (a full block is
   // written first); hold() then takes the line that ends at `end`. Null when the line must go
@@ -51,8 +52,8 @@ class PrimeLines : public PrimeSink {
  private:
   std::array<char, PRIME_LINE_BLOCK_BYTES> held_;
   std::size_t heldBytes_ = 0;
-  // The digits of the last prime written: the next one is mostly a small gap above it, added
-  // to its last digits.
+  // The digits of the last prime written: the next one mostly differs from it in its last four
+  // digits only.
   std::array<char, 20> primeDigits_{};
   std::size_t primeLength_ = 0;
   std::uint64_t lastPrime_ = 0;
