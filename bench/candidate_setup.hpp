@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "limbs/kernel_path.hpp"
 #include "limbs/limb_state.hpp"
 #include "primetest/prime_test_state.hpp"
 #include "primetest/random_generator.hpp"
@@ -46,5 +47,13 @@ std::vector<int> digitCountsFor(int limbs, int width);
 
 // 10^width as the limb base of that width.
 double limbBaseOf(int width);
+
+// Whether this processor runs the kernel path.
+inline bool pathRuns(KernelPath path) {
+  for (KernelPath runs : runnableKernelPaths()) {
+    if (runs == path) return true;
+  }
+  return false;
+}
 
 }  // namespace primi::bench

@@ -1,7 +1,7 @@
-// Four exponentiations at once beside one: witness^d mod N by the lane kernels with one prime N
-// in every lane (four witnesses) and with four primes of one limb count (each its own d), by the
-// single-number kernel, and by GMP's mpz_powm, at the digit counts of the comparison. Each
-// result is checked against GMP before it is timed. per_power is the time of one call over the
+// Eight exponentiations at once beside one: witness^d mod N by the lane kernels with one prime N
+// in every lane (its witnesses) and with a prime per lane, all of one limb count (each its own
+// d), by the single-number kernel, and by GMP's mpz_powm, at the digit counts of the comparison.
+// Each result is checked against GMP before it is timed. per_power is the time of one call over the
 // exponentiations it makes.
 #include <benchmark/benchmark.h>
 
@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "candidate_setup.hpp"
 #include "limbs/lane_montgomery.hpp"
 #include "primetest/lane_power.hpp"
 #include "primetest/window_power.hpp"
@@ -25,8 +26,9 @@ using Lanes = std::array<mpz_class, LANE_COUNT>;
 
 constexpr int DIGIT_COUNTS[] = {13, 25, 50, 100, 150, 200, 250};
 
-// The operands of a digit count: four primes of one limb count, the odd parts d of N - 1, four
-// witnesses below 10^14. The same for every run (the generator is seeded by the digit count).
+// The operands of a digit count: a prime per lane, all of one limb count, the odd parts d of
+// N - 1, a witness per lane below 10^14. The same for every run (the generator is seeded by the
+// digit count).
 struct Operands {
   Lanes n;
   Lanes d;
@@ -82,7 +84,7 @@ mpz_class powm(const mpz_class& a, const mpz_class& e, const mpz_class& n) {
 }
 
 bool takePath(benchmark::State& state, primi::KernelPath path) {
-  if (path != primi::KernelPath::Portable && primi::bestKernelPath() != path) {
+  if (!primi::bench::pathRuns(path)) {
     state.SkipWithError("this processor lacks the path");
     return false;
   }
@@ -99,7 +101,8 @@ void perPower(benchmark::State& state, int powers) {
 void sameModulus(benchmark::State& state, int digits, primi::KernelPath path) {
   if (!takePath(state, path)) return;
   const Operands o = operandsOf(digits);
-  const Lanes moduli = {o.n[0], o.n[0], o.n[0], o.n[0]};
+  Lanes moduli;
+  moduli.fill(o.n[0]);
   auto m = primi::test::laneModuli(moduli);
   m->lanes.path = path;
   Lanes bases;
@@ -123,8 +126,8 @@ void sameModulus(benchmark::State& state, int digits, primi::KernelPath path) {
   state.counters["limbs"] = m->lanes.limbs;
 }
 
-// Four primes, each lane its own exponent.
-void fourModuli(benchmark::State& state, int digits, primi::KernelPath path) {
+// A prime per lane, each lane its own exponent.
+void ownModuli(benchmark::State& state, int digits, primi::KernelPath path) {
   if (!takePath(state, path)) return;
   const Operands o = operandsOf(digits);
   auto m = primi::test::laneModuli(o.n);
@@ -158,11 +161,15 @@ void fourModuli(benchmark::State& state, int digits, primi::KernelPath path) {
 void single(benchmark::State& state, int digits, primi::KernelPath path) {
   if (!takePath(state, path)) return;
   const Operands o = operandsOf(digits);
-  auto m = primi::test::laneModuli({o.n[0], o.n[0], o.n[0], o.n[0]});
+  Lanes moduli;
+  moduli.fill(o.n[0]);
+  auto m = primi::test::laneModuli(moduli);
   primi::MontgomeryModulus mod = *m->lanes.lane[0];
   mod.path = path;
   const Bits bits = bitsOf(o.d[0]);
-  const primi::LaneLimbs x = primi::test::toLanes(*m, {o.witness[0] % o.n[0], 0, 0, 0});
+  Lanes bases;
+  bases.fill(o.witness[0] % o.n[0]);
+  const primi::LaneLimbs x = primi::test::toLanes(*m, bases);
   primi::MontgomeryLimbs base;
   primi::copyLaneOut(m->lanes, x, 0, base);
   primi::MontgomeryLimbs result;
@@ -173,7 +180,8 @@ void single(benchmark::State& state, int digits, primi::KernelPath path) {
   perPower(state, 1);
 }
 
-// GMP on the witnesses of the lanes, same N and four moduli in turn: four exponentiations.
+// GMP on the witnesses of the lanes, with one N or with each lane's own: LANE_COUNT
+// exponentiations.
 void gmpPowers(benchmark::State& state, int digits, bool sameN) {
   const Operands o = operandsOf(digits);
   mpz_class x;
@@ -199,13 +207,13 @@ int main(int argc, char** argv) {
           ->Unit(benchmark::kMicrosecond);
     };
     add("mpz_powm_sameN", gmpPowers, true);
-    add("mpz_powm_4moduli", gmpPowers, false);
-    add("lanes_sameN_avx2fma", sameModulus, KernelPath::Avx2Fma);
-    add("lanes_4moduli_avx2fma", fourModuli, KernelPath::Avx2Fma);
-    add("single_avx2fma", single, KernelPath::Avx2Fma);
-    add("lanes_sameN_portable", sameModulus, KernelPath::Portable);
-    add("lanes_4moduli_portable", fourModuli, KernelPath::Portable);
-    add("single_portable", single, KernelPath::Portable);
+    add("mpz_powm_ownN", gmpPowers, false);
+    for (KernelPath path : {KernelPath::Avx512, KernelPath::Avx2Fma, KernelPath::Portable}) {
+      const std::string name = primi::kernelPathName(path);
+      add("lanes_sameN_" + name, sameModulus, path);
+      add("lanes_ownN_" + name, ownModuli, path);
+      if (path != KernelPath::Avx512) add("single_" + name, single, path);
+    }
   }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

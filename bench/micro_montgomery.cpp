@@ -44,7 +44,7 @@ void montgomeryPower(benchmark::State& state, int digits, primi::KernelPath path
   const primi::CandidateLimbs& limbs = p.search->limbs;
   auto mod = std::make_unique<primi::MontgomeryModulus>();
   primi::setUpMontgomery(*mod, limbs.candidate, limbs.limbBase);
-  if (path != primi::KernelPath::Portable && primi::bestKernelPath() != path) {
+  if (!pathRuns(path)) {
     state.SkipWithError("this processor lacks the path");
     return;
   }

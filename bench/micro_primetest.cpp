@@ -48,7 +48,7 @@ primi::CandidateVerdict judge(primi::bench::BenchCandidate& search) {
 // Selects the path, or skips the benchmark on a processor without it.
 bool takePath(benchmark::State& state, primi::bench::BenchCandidate& search,
               primi::KernelPath path) {
-  if (path != primi::KernelPath::Portable && primi::bestKernelPath() != path) {
+  if (!pathRuns(path)) {
     state.SkipWithError("this processor lacks the path");
     return false;
   }

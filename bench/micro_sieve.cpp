@@ -36,7 +36,7 @@ void takeResidues(benchmark::State& state) {
   SieveStart start(static_cast<int>(state.range(0)));
   primi::SmallFactorSieve& sieve = *start.sieve;
   const int which = static_cast<int>(state.range(1));
-  if (which == 2 && primi::bestKernelPath() != primi::KernelPath::Avx2Fma) {
+  if (which == 2 && primi::bestKernelPath() == primi::KernelPath::Portable) {
     state.SkipWithError("no AVX2 + FMA here");
     return;
   }

@@ -224,7 +224,7 @@ void firstMultipleIndexes(KernelPath path, const DecimalLimbs& candidate, double
                           const std::uint32_t* primes, int count, std::uint32_t* out) {
   PRIMI_ASSERT(candidate.top >= 0 && count >= 0);
 #if defined(PRIMI_X86_VECTORS)
-  if (path == KernelPath::Avx2Fma) {
+  if (path != KernelPath::Portable) {
     indexesAvx2(candidate, limbBase, primes, count, out);
     return;
   }

@@ -1,6 +1,6 @@
 // The lane Montgomery product and square, written once over vectors V of simd.hpp that hold limb
-// i of two or four lanes: lane_montgomery.cpp builds it with V4 for AVX2 + FMA and with V2,
-// twice over (lanes 0-1, then 2-3), for the portable path.
+// i of two, four or eight lanes: lane_montgomery.cpp builds it with V8 for AVX-512, with V4 for
+// AVX2 + FMA (two passes over the eight lanes) and with V2 for the portable path (four passes).
 //
 // The formulation and the bounds are those of montgomery.cpp, lane by lane: T = a b in 2L - 1
 // column sums; T mod R carried into balanced limbs; q = (T mod R) N' mod R from the low L columns
@@ -171,19 +171,19 @@ template <class V, int C>
   const double* const inverse = m.inverse.data() + LANE_PAD * STRIDE + offset;
   const double* const modulus = m.modulus.data() + LANE_PAD * STRIDE + offset;
 
-  alignas(32) double low[LANE_LIMB_SLOTS * STRIDE];
+  alignas(64) double low[LANE_LIMB_SLOTS * STRIDE];
   carryRounds<V>(t, limbs, limbs, low + offset);
-  alignas(32) double qColumns[COLUMN_SLOTS * STRIDE];
+  alignas(64) double qColumns[COLUMN_SLOTS * STRIDE];
   for (int k0 = 0; k0 < limbs; k0 += C) {
     V acc[C] = {};
     productBlock<V, C>(low + offset, inverse, limbs, k0, acc);
     storeBlock<V, C>(qColumns + offset, k0, acc);
   }
-  alignas(32) double q[LANE_LIMB_SLOTS * STRIDE];
+  alignas(64) double q[LANE_LIMB_SLOTS * STRIDE];
   carryRounds<V>(qColumns + offset, limbs, limbs, q + offset);
 
   // Columns L - 2 .. 2L - 2 of T + q N.
-  alignas(32) double x[COLUMN_SLOTS * STRIDE];
+  alignas(64) double x[COLUMN_SLOTS * STRIDE];
   for (int k0 = limbs - 2; k0 <= 2 * limbs - 2; k0 += C) {
     V acc[C];
     for (int c = 0; c < C; ++c) acc[c] = load<V>(t + (k0 + c) * STRIDE);
@@ -213,10 +213,10 @@ template <class V, int C>
 [[gnu::always_inline]] inline void multiply(const LaneModulus& m, int offset, const double* a,
                                             const double* b, double* out) {
   const int limbs = m.limbs;
-  alignas(32) double bCopy[COPY_LIMBS * STRIDE];
+  alignas(64) double bCopy[COPY_LIMBS * STRIDE];
   paddedCopy<V>(b + offset, limbs, 1, bCopy + offset);
   const double* const y = bCopy + offset + LANE_PAD * STRIDE;
-  alignas(32) double t[COLUMN_SLOTS * STRIDE];
+  alignas(64) double t[COLUMN_SLOTS * STRIDE];
   int k0 = 0;
   for (; k0 < 2 * limbs - 1; k0 += C) {
     V acc[C] = {};
@@ -234,10 +234,10 @@ template <class V, int C>
 [[gnu::always_inline]] inline void square(const LaneModulus& m, int offset, const double* a,
                                           double* out) {
   const int limbs = m.limbs;
-  alignas(32) double twiceCopy[COPY_LIMBS * STRIDE];
+  alignas(64) double twiceCopy[COPY_LIMBS * STRIDE];
   paddedCopy<V>(a + offset, limbs, 2, twiceCopy + offset);
   const double* const y = twiceCopy + offset + LANE_PAD * STRIDE;
-  alignas(32) double t[COLUMN_SLOTS * STRIDE];
+  alignas(64) double t[COLUMN_SLOTS * STRIDE];
   int k0 = 0;
   for (; k0 < 2 * limbs - 1; k0 += C) {
     V acc[C] = {};

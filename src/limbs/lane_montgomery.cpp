@@ -1,4 +1,4 @@
-// Montgomery products of four numbers at once: the set-up of the lanes' moduli and the kernel of
+// Montgomery products of eight numbers at once: the set-up of the lanes' moduli and the kernel of
 // lane_kernel.hpp built for each path.
 #include "limbs/lane_montgomery.hpp"
 
@@ -13,29 +13,53 @@ namespace primi {
 namespace {
 
 // Columns per block: eight sums in registers, one vector for x(i) and one for y, within the
-// sixteen registers of either path.
+// sixteen registers of SSE2 and AVX2.
 constexpr int BLOCK = 8;
 static_assert(BLOCK - 1 <= LANE_PAD && BLOCK % 2 == 0);
 
-// The portable path: two SSE2 passes, lanes 0-1 and lanes 2-3.
+// One pass of the kernel for each vector of lanes: the portable path's four SSE2 passes of two
+// lanes, AVX2's two of four, AVX-512's one of eight.
+template <class V>
+[[gnu::always_inline]] inline void multiplyLanes(const LaneModulus& m, const double* a,
+                                                 const double* b, double* out) {
+  for (int offset = 0; offset < LANE_COUNT; offset += simd::LANES<V>) {
+    lane_kernel::multiply<V, BLOCK>(m, offset, a, b, out);
+  }
+}
+
+template <class V>
+[[gnu::always_inline]] inline void squareLanes(const LaneModulus& m, const double* a, double* out) {
+  for (int offset = 0; offset < LANE_COUNT; offset += simd::LANES<V>) {
+    lane_kernel::square<V, BLOCK>(m, offset, a, out);
+  }
+}
+
 void multiplyPortable(const LaneModulus& m, const double* a, const double* b, double* out) {
-  lane_kernel::multiply<simd::V2, BLOCK>(m, 0, a, b, out);
-  lane_kernel::multiply<simd::V2, BLOCK>(m, 2, a, b, out);
+  multiplyLanes<simd::V2>(m, a, b, out);
 }
 
 void squarePortable(const LaneModulus& m, const double* a, double* out) {
-  lane_kernel::square<simd::V2, BLOCK>(m, 0, a, out);
-  lane_kernel::square<simd::V2, BLOCK>(m, 2, a, out);
+  squareLanes<simd::V2>(m, a, out);
 }
 
 #if defined(PRIMI_X86_VECTORS)
 [[gnu::target("avx2,fma")]] void multiplyAvx2(const LaneModulus& m, const double* a,
                                               const double* b, double* out) {
-  lane_kernel::multiply<simd::V4, BLOCK>(m, 0, a, b, out);
+  multiplyLanes<simd::V4>(m, a, b, out);
 }
 
 [[gnu::target("avx2,fma")]] void squareAvx2(const LaneModulus& m, const double* a, double* out) {
-  lane_kernel::square<simd::V4, BLOCK>(m, 0, a, out);
+  squareLanes<simd::V4>(m, a, out);
+}
+
+[[gnu::target("avx512f,avx2,fma")]] void multiplyAvx512(const LaneModulus& m, const double* a,
+                                                        const double* b, double* out) {
+  multiplyLanes<simd::V8>(m, a, b, out);
+}
+
+[[gnu::target("avx512f,avx2,fma")]] void squareAvx512(const LaneModulus& m, const double* a,
+                                                      double* out) {
+  squareLanes<simd::V8>(m, a, out);
 }
 #endif
 
@@ -83,7 +107,9 @@ void laneMultiply(const LaneModulus& lanes, const LaneLimbs& a, const LaneLimbs&
                   LaneLimbs& out) {
   PRIMI_ASSERT(lanesAreOperands(lanes, a) && lanesAreOperands(lanes, b));
 #if defined(PRIMI_X86_VECTORS)
-  if (lanes.path == KernelPath::Avx2Fma) {
+  if (lanes.path == KernelPath::Avx512) {
+    multiplyAvx512(lanes, a.slots.data(), b.slots.data(), out.slots.data());
+  } else if (lanes.path == KernelPath::Avx2Fma) {
     multiplyAvx2(lanes, a.slots.data(), b.slots.data(), out.slots.data());
   } else {
     multiplyPortable(lanes, a.slots.data(), b.slots.data(), out.slots.data());
@@ -97,7 +123,9 @@ void laneMultiply(const LaneModulus& lanes, const LaneLimbs& a, const LaneLimbs&
 void laneSquare(const LaneModulus& lanes, const LaneLimbs& a, LaneLimbs& out) {
   PRIMI_ASSERT(lanesAreOperands(lanes, a));
 #if defined(PRIMI_X86_VECTORS)
-  if (lanes.path == KernelPath::Avx2Fma) {
+  if (lanes.path == KernelPath::Avx512) {
+    squareAvx512(lanes, a.slots.data(), out.slots.data());
+  } else if (lanes.path == KernelPath::Avx2Fma) {
     squareAvx2(lanes, a.slots.data(), out.slots.data());
   } else {
     squarePortable(lanes, a.slots.data(), out.slots.data());

@@ -1,5 +1,5 @@
-// Montgomery products of four numbers at once, one per lane: four exponentiations side by side,
-// for four witnesses of one candidate or for four candidates of one limb count.
+// Montgomery products of eight numbers at once, one per lane: eight exponentiations side by side,
+// for witnesses of one candidate or for candidates of one limb count.
 #pragma once
 
 #include <array>
@@ -10,17 +10,18 @@
 
 namespace primi {
 
-// Numbers side by side in a lane product.
-inline constexpr int LANE_COUNT = 4;
+// Numbers side by side in a lane product: one AVX-512 vector of doubles, two AVX2 vectors, four
+// SSE2 ones.
+inline constexpr int LANE_COUNT = 8;
 // Most limbs of a lane number: the 36 of a 251-digit candidate, one slot above them that a
 // product writes and clears, and room to spare.
 inline constexpr int LANE_LIMB_SLOTS = 40;
 
-// Four numbers in Montgomery form, limb i of lane r in slot LANE_COUNT i + r, so that one vector
+// Eight numbers in Montgomery form, limb i of lane r in slot LANE_COUNT i + r, so that one vector
 // holds limb i of every lane and every operation of a product is lane by lane. Each lane is what
 // a MontgomeryLimbs of its modulus would be: balanced limbs, a value in (-N, N).
 struct LaneLimbs {
-  alignas(32) std::array<double, LANE_LIMB_SLOTS * LANE_COUNT> slots{};
+  alignas(64) std::array<double, LANE_LIMB_SLOTS * LANE_COUNT> slots{};
 
   double& at(int limb, int lane) {
     return slots[static_cast<std::size_t>(limb * LANE_COUNT + lane)];
@@ -34,20 +35,21 @@ struct LaneLimbs {
 // columns (LANE_PAD at least the kernels' block width less one).
 inline constexpr int LANE_PAD = 8;
 
-// Four moduli of one limb count L, or one modulus four times, as the lane products need them.
+// A modulus per lane, all of one limb count L (the same one may stand in several lanes), as the
+// lane products need them.
 struct LaneModulus {
   int limbs = 0;  // L, the same for every lane
   KernelPath path = KernelPath::Portable;
   std::array<const MontgomeryModulus*, LANE_COUNT> lane{};  // each lane's own constants
   // N and N' = -N^-1 mod R in balanced limbs, limb i of lane r in slot
   // LANE_COUNT (LANE_PAD + i) + r, zeros below and above.
-  alignas(32) std::array<double, (LANE_PAD + LANE_LIMB_SLOTS) * LANE_COUNT> modulus{};
-  alignas(32) std::array<double, (LANE_PAD + LANE_LIMB_SLOTS) * LANE_COUNT> inverse{};
+  alignas(64) std::array<double, (LANE_PAD + LANE_LIMB_SLOTS) * LANE_COUNT> modulus{};
+  alignas(64) std::array<double, (LANE_PAD + LANE_LIMB_SLOTS) * LANE_COUNT> inverse{};
   LaneLimbs unit;  // R mod N in each lane: the form of 1
   LaneLimbs one;   // the plain number 1 in each lane
 };
 
-// Sets up lanes from four moduli set up by setUpMontgomery, all with the same limb count (the
+// Sets up lanes from the moduli set up by setUpMontgomery, all with the same limb count (the
 // same modulus may stand in several lanes). They must outlive lanes. The path is that of the
 // first modulus.
 void setUpLaneModulus(LaneModulus& lanes,

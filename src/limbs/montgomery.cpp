@@ -263,7 +263,7 @@ void montgomeryMultiply(const MontgomeryModulus& mod, const MontgomeryLimbs& a,
                         const MontgomeryLimbs& b, MontgomeryLimbs& out) {
   PRIMI_ASSERT(isMontgomeryOperand(mod, a.data()) && isMontgomeryOperand(mod, b.data()));
 #if defined(PRIMI_X86_VECTORS)
-  if (mod.path == KernelPath::Avx2Fma) {
+  if (mod.path != KernelPath::Portable) {
     multiplyAvx2(mod, a.data(), b.data(), out.data());
   } else {
     multiplyPortable(mod, a.data(), b.data(), out.data());
@@ -278,7 +278,7 @@ void montgomerySquare(const MontgomeryModulus& mod, const MontgomeryLimbs& a,
                       MontgomeryLimbs& out) {
   PRIMI_ASSERT(isMontgomeryOperand(mod, a.data()));
 #if defined(PRIMI_X86_VECTORS)
-  if (mod.path == KernelPath::Avx2Fma) {
+  if (mod.path != KernelPath::Portable) {
     squareAvx2(mod, a.data(), out.data());
   } else {
     squarePortable(mod, a.data(), out.data());

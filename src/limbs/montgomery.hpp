@@ -65,8 +65,8 @@ struct MontgomeryModulus {
 };
 
 // Sets up mod for the candidate n (limbs of `base` = 10^5, 10^6 or 10^7 in 0..base-1, top at
-// least 1 with a top limb of at least 1, N coprime to 10). The path is bestKernelPath(); a test
-// may set another one.
+// least 1 with a top limb of at least 1, N coprime to 10). The path is bestKernelPath() (AVX-512
+// runs the AVX2 build); a test may set another one.
 void setUpMontgomery(MontgomeryModulus& mod, const DecimalLimbs& n, double base);
 
 // out = a x b / R, congruent modulo N and again in (-N, N) when a and b are. out may alias a or

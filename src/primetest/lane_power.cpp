@@ -1,4 +1,4 @@
-// Powers of four numbers at once over the lane Montgomery products.
+// Powers of LANE_COUNT numbers at once over the lane Montgomery products.
 #include "primetest/lane_power.hpp"
 
 #include <cstddef>

@@ -1,5 +1,5 @@
-// Powers in Montgomery form of four numbers at once, one per lane: one exponent for every lane
-// (four witnesses of one candidate) or an exponent per lane (four candidates of one limb count).
+// Powers in Montgomery form of LANE_COUNT numbers at once, one per lane: one exponent for every
+// lane (witnesses of one candidate) or an exponent per lane (candidates of one limb count).
 #pragma once
 
 #include <array>

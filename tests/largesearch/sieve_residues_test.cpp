@@ -23,13 +23,12 @@ namespace primi {
 namespace {
 
 std::vector<KernelPath> pathsHere() {
-  std::vector<KernelPath> paths = {KernelPath::Portable};
-  if (bestKernelPath() == KernelPath::Avx2Fma) paths.push_back(KernelPath::Avx2Fma);
+  std::vector<KernelPath> paths = runnableKernelPaths();
   return paths;
 }
 
 const char* nameOf(KernelPath path) {
-  return path == KernelPath::Portable ? "portable" : "AVX2";
+  return kernelPathName(path);
 }
 
 // The first index that breaks 2m + (n mod p) = 0 (mod p) with m < p, by GMP; -1 when none.

@@ -1,6 +1,6 @@
 // Lane Montgomery products against GMP and against the single-number kernel: at every digit
-// count 13..251 (so every limb count 2..36), with one modulus in every lane and with four moduli
-// of one limb count, on the edge operands and moduli, on every dispatch path.
+// count 13..251 (so every limb count 2..36), with one modulus in every lane and with a modulus
+// per lane, all of one limb count, on the edge operands and moduli, on every dispatch path.
 #include <gtest/gtest.h>
 
 #include <gmpxx.h>
@@ -21,13 +21,11 @@ namespace {
 using Lanes = std::array<mpz_class, LANE_COUNT>;
 
 std::vector<KernelPath> pathsToTest() {
-  std::vector<KernelPath> paths{KernelPath::Portable};
-  if (bestKernelPath() != KernelPath::Portable) paths.push_back(bestKernelPath());
-  return paths;
+  return runnableKernelPaths();
 }
 
 const char* pathName(KernelPath path) {
-  return path == KernelPath::Portable ? "portable" : "avx2+fma";
+  return kernelPathName(path);
 }
 
 // An odd modulus of `digits` digits that is not a multiple of 5.
@@ -37,8 +35,8 @@ mpz_class randomModulus(std::mt19937_64& rng, int digits) {
   return n;
 }
 
-// Four moduli of `digits` digits with the limb count of the first.
-Lanes fourModuli(std::mt19937_64& rng, int digits) {
+// A modulus per lane of `digits` digits, each with the limb count of the first.
+Lanes ownModuli(std::mt19937_64& rng, int digits) {
   Lanes n;
   n[0] = randomModulus(rng, digits);
   const int limbs = test::montgomeryLimbCount(n[0]);
@@ -50,22 +48,31 @@ Lanes fourModuli(std::mt19937_64& rng, int digits) {
   return n;
 }
 
+Lanes same(const mpz_class& n) {
+  Lanes lanes;
+  lanes.fill(n);
+  return lanes;
+}
+
 std::string describe(const Lanes& n) {
   std::string text;
   for (const mpz_class& v : n) text += v.get_str() + " ";
   return text;
 }
 
-// Operand sets: random residues, and the edges 0, 1, N - 1, N - 2 against N - 1.
+// Operand sets: random residues, and the edges 0, 1, N - 1, N - 2 against N - 1 and random ones.
 std::vector<std::array<Lanes, 2>> operandSets(std::mt19937_64& rng, const Lanes& n) {
   Lanes a;
   Lanes b;
+  Lanes edgeA;
+  Lanes edgeB;
   for (std::size_t r = 0; r < LANE_COUNT; ++r) {
     a[r] = test::randomBelow(rng, n[r]);
     b[r] = test::randomBelow(rng, n[r]);
+    const std::array<mpz_class, 4> edges = {0, 1, n[r] - 1, n[r] - 2};
+    edgeA[r] = edges[r % 4];
+    edgeB[r] = r % 4 == 3 ? b[r] : n[r] - 1;
   }
-  const Lanes edgeA = {mpz_class(0), mpz_class(1), n[2] - 1, n[3] - 2};
-  const Lanes edgeB = {n[0] - 1, n[1] - 1, n[2] - 1, b[3]};
   return {{a, b}, {edgeA, edgeB}, {edgeB, edgeA}};
 }
 
@@ -121,15 +128,13 @@ void expectLanesEqualGmp(std::mt19937_64& rng, const Lanes& n) {
 
 TEST(LaneMontgomery, OneModulusInEveryLaneAtEveryDigitCount) {
   std::mt19937_64 rng(20270103);
-  for (int digits = 13; digits <= 251; ++digits) {
-    const mpz_class n = randomModulus(rng, digits);
-    expectLanesEqualGmp(rng, {n, n, n, n});
-  }
+  for (int digits = 13; digits <= 251; ++digits)
+    expectLanesEqualGmp(rng, same(randomModulus(rng, digits)));
 }
 
-TEST(LaneMontgomery, FourModuliOfOneLimbCountAtEveryDigitCount) {
+TEST(LaneMontgomery, AModulusPerLaneOfOneLimbCountAtEveryDigitCount) {
   std::mt19937_64 rng(20270104);
-  for (int digits = 13; digits <= 251; ++digits) expectLanesEqualGmp(rng, fourModuli(rng, digits));
+  for (int digits = 13; digits <= 251; ++digits) expectLanesEqualGmp(rng, ownModuli(rng, digits));
 }
 
 // Every limb count from 2 to 36 comes up, the largest for 251 digits.
@@ -159,7 +164,7 @@ TEST(LaneMontgomery, EdgeModuli) {
                                            power / 2 + 1, power + 7, power - 7, power * 9 + 1};
     for (const mpz_class& n : moduli) {
       if (mpz_sizeinbase(n.get_mpz_t(), 10) < 13) continue;
-      expectLanesEqualGmp(rng, {n, n, n, n});
+      expectLanesEqualGmp(rng, same(n));
     }
     // Neighbours of one limb count side by side.
     std::vector<mpz_class> group;
@@ -169,8 +174,9 @@ TEST(LaneMontgomery, EdgeModuli) {
         group.push_back(n);
       }
     }
-    if (group.size() >= LANE_COUNT)
-      expectLanesEqualGmp(rng, {group[0], group[1], group[2], group[3]});
+    Lanes side;
+    for (std::size_t r = 0; r < LANE_COUNT; ++r) side[r] = group[r % group.size()];
+    expectLanesEqualGmp(rng, side);
   }
 }
 

@@ -23,13 +23,11 @@ constexpr int MAX_DIGITS = 251;
 constexpr int MOST_LIMBS = 47;
 
 std::vector<KernelPath> pathsToTest() {
-  std::vector<KernelPath> paths{KernelPath::Portable};
-  if (bestKernelPath() != KernelPath::Portable) paths.push_back(bestKernelPath());
-  return paths;
+  return runnableKernelPaths();
 }
 
 const char* pathName(KernelPath path) {
-  return path == KernelPath::Portable ? "portable" : "avx2+fma";
+  return kernelPathName(path);
 }
 
 // An odd candidate of `digits` digits that is not a multiple of 5.
@@ -78,7 +76,11 @@ TEST(Montgomery, DispatchFollowsTheBuildAndTheProcessor) {
   EXPECT_EQ(bestKernelPath(), KernelPath::Portable);
 #else
   const bool vectors = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
-  EXPECT_EQ(bestKernelPath(), vectors ? KernelPath::Avx2Fma : KernelPath::Portable);
+  const bool wide = vectors && __builtin_cpu_supports("avx512f");
+  EXPECT_EQ(bestKernelPath(), wide      ? KernelPath::Avx512
+                              : vectors ? KernelPath::Avx2Fma
+                                        : KernelPath::Portable);
+  EXPECT_EQ(runnableKernelPaths().back(), bestKernelPath());
 #endif
 }
 

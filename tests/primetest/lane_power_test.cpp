@@ -1,7 +1,7 @@
-// Powers of four numbers at once against GMP's mpz_powm and the single-number window power: one
-// modulus in every lane (four witnesses) and four moduli with their own exponents (four
-// candidates), at every limb count, with the edge bases 0, 1, N - 1, N + 1 and the exponents
-// 1, 2, N - 1 and the odd part of N - 1, on every dispatch path.
+// Powers of LANE_COUNT numbers at once against GMP's mpz_powm and the single-number window
+// power: one modulus in every lane (its witnesses) and a modulus per lane with its own exponent
+// (candidates of one limb count), at every limb count, with the edge bases 0, 1, N - 1, N + 1 and
+// the exponents 1, 2, N - 1 and the odd part of N - 1, on every dispatch path.
 #include <gtest/gtest.h>
 
 #include <gmpxx.h>
@@ -23,13 +23,11 @@ namespace {
 using Lanes = std::array<mpz_class, LANE_COUNT>;
 
 std::vector<KernelPath> pathsToTest() {
-  std::vector<KernelPath> paths{KernelPath::Portable};
-  if (bestKernelPath() != KernelPath::Portable) paths.push_back(bestKernelPath());
-  return paths;
+  return runnableKernelPaths();
 }
 
 const char* pathName(KernelPath path) {
-  return path == KernelPath::Portable ? "portable" : "avx2+fma";
+  return kernelPathName(path);
 }
 
 mpz_class randomBelow(std::mt19937_64& rng, const mpz_class& bound) {
@@ -79,9 +77,11 @@ mpz_class powm(const mpz_class& a, const mpz_class& e, const mpz_class& n) {
 // Bases for the lanes: the edges 0, 1, N - 1 and N + 1 (taken modulo N, as a witness is), and
 // witnesses of up to 14 digits.
 std::vector<Lanes> baseSets(std::mt19937_64& rng, const Lanes& n) {
-  Lanes edges = {mpz_class(0), mpz_class(1), n[2] - 1, (n[3] + 1) % n[3]};
+  Lanes edges;
   Lanes witnesses;
   for (std::size_t r = 0; r < LANE_COUNT; ++r) {
+    const std::array<mpz_class, 4> edge = {0, 1, n[r] - 1, (n[r] + 1) % n[r]};
+    edges[r] = edge[r % 4];
     witnesses[r] = (2 + randomBelow(rng, mpz_class("99999999999997"))) % n[r];
   }
   return {edges, witnesses};
@@ -93,7 +93,8 @@ std::vector<mpz_class> exponents(std::mt19937_64& rng, const mpz_class& n) {
 }
 
 void expectSameModulusPowers(std::mt19937_64& rng, const mpz_class& n) {
-  const Lanes moduli = {n, n, n, n};
+  Lanes moduli;
+  moduli.fill(n);
   auto m = test::laneModuli(moduli);
   for (KernelPath path : pathsToTest()) {
     m->lanes.path = path;
@@ -125,18 +126,19 @@ void expectSameModulusPowers(std::mt19937_64& rng, const mpz_class& n) {
   }
 }
 
-// Four moduli, each lane with its own exponent, of lengths that differ from lane to lane.
-void expectFourModuliPowers(std::mt19937_64& rng, const Lanes& n) {
+// A modulus per lane, each lane with its own exponent, of lengths that differ from lane to lane.
+void expectOwnModuliPowers(std::mt19937_64& rng, const Lanes& n) {
   auto m = test::laneModuli(n);
   for (KernelPath path : pathsToTest()) {
     m->lanes.path = path;
     for (const Lanes& bases : baseSets(rng, n)) {
       const LaneLimbs x = test::toLanes(*m, bases);
-      const std::array<std::array<mpz_class, LANE_COUNT>, 2> exponentSets = {{
-          {oddPartOfPredecessor(n[0]), oddPartOfPredecessor(n[1]), oddPartOfPredecessor(n[2]),
-           oddPartOfPredecessor(n[3])},
-          {mpz_class(1), mpz_class(2), n[2] - 1, 1 + randomBelow(rng, n[3])},
-      }};
+      std::array<Lanes, 2> exponentSets;
+      for (std::size_t r = 0; r < LANE_COUNT; ++r) {
+        exponentSets[0][r] = oddPartOfPredecessor(n[r]);
+        const std::array<mpz_class, 4> mixed = {1, 2, n[r] - 1, 1 + randomBelow(rng, n[r])};
+        exponentSets[1][r] = mixed[r % 4];
+      }
       for (const Lanes& e : exponentSets) {
         std::array<Bits, LANE_COUNT> bits;
         std::array<ExponentView, LANE_COUNT> views;
@@ -156,7 +158,7 @@ void expectFourModuliPowers(std::mt19937_64& rng, const Lanes& n) {
   }
 }
 
-Lanes fourModuli(std::mt19937_64& rng, int digits) {
+Lanes ownModuli(std::mt19937_64& rng, int digits) {
   Lanes n;
   n[0] = randomModulus(rng, digits);
   for (std::size_t r = 1; r < LANE_COUNT; ++r) {
@@ -175,14 +177,14 @@ std::vector<int> digitCounts() {
   return counts;
 }
 
-TEST(LanePower, OneModulusFourBasesEqualGmpAtEveryLimbCount) {
+TEST(LanePower, OneModulusABasePerLaneEqualsGmpAtEveryLimbCount) {
   std::mt19937_64 rng(20270106);
   for (int digits : digitCounts()) expectSameModulusPowers(rng, randomModulus(rng, digits));
 }
 
-TEST(LanePower, FourModuliWithTheirOwnExponentsEqualGmpAtEveryLimbCount) {
+TEST(LanePower, AModulusPerLaneWithItsOwnExponentEqualsGmpAtEveryLimbCount) {
   std::mt19937_64 rng(20270107);
-  for (int digits : digitCounts()) expectFourModuliPowers(rng, fourModuli(rng, digits));
+  for (int digits : digitCounts()) expectOwnModuliPowers(rng, ownModuli(rng, digits));
 }
 
 // Moduli 10^k +- small and primes, where the edge bases meet real witnesses.
@@ -199,7 +201,10 @@ TEST(LanePower, EdgeModuliAndPrimes) {
     }
     mpz_class below;
     mpz_nextprime(below.get_mpz_t(), mpz_class(power - 1000).get_mpz_t());
-    expectFourModuliPowers(rng, {prime, mpz_class(power + 1), mpz_class(power + 3), below});
+    const std::array<mpz_class, 4> neighbours = {prime, power + 1, power + 3, below};
+    Lanes side;
+    for (std::size_t r = 0; r < LANE_COUNT; ++r) side[r] = neighbours[r % 4];
+    expectOwnModuliPowers(rng, side);
   }
 }
 

@@ -23,13 +23,11 @@ namespace primi {
 namespace {
 
 std::vector<KernelPath> pathsToTest() {
-  std::vector<KernelPath> paths{KernelPath::Portable};
-  if (bestKernelPath() != KernelPath::Portable) paths.push_back(bestKernelPath());
-  return paths;
+  return runnableKernelPaths();
 }
 
 std::string pathName(KernelPath path) {
-  return path == KernelPath::Portable ? "portable" : "avx2+fma";
+  return kernelPathName(path);
 }
 
 mpz_class witnessValue(double witness) {
