@@ -152,7 +152,7 @@ bool Console::waitForKey() {
 
 float Console::clockSeconds() {
   const TimeOfDay now = io_.timeOfDay();
-  // Read for every candidate of a list, and the same for some 10 ms on end.
+  // Read for every candidate of a list, and the same for a hundredth of a second on end.
   if (now != lastTime_) {
     lastTime_ = now;
     lastReading_ = secondsOfDay(now);

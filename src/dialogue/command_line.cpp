@@ -9,8 +9,8 @@
 #include "dialogue/decimal_text.hpp"
 #include "dialogue/number_expression.hpp"
 #include "limits.hpp"
-#include "terminal/editor_keys.hpp"
 #include "texts/command_line_texts.hpp"
+#include "texts/editor_key_texts.hpp"
 
 #ifndef PRIMI_VERSION
 #error "PRIMI_VERSION comes from project(VERSION ...) in CMakeLists.txt"

@@ -4,9 +4,9 @@
 #include <array>
 #include <cstdlib>
 
+#include "terminal/control_sequences.hpp"
 #include "terminal/fd_io.hpp"
 #include "terminal/raw_mode.hpp"
-#include "texts/console_texts.hpp"
 
 namespace primi {
 

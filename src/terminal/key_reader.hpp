@@ -11,7 +11,7 @@
 namespace primi {
 
 // How long the rest of an escape sequence may take to arrive. A terminal sends a whole
-// sequence at once; 100 ms also covers a slow remote link.
+// sequence at once; the wait is long enough for a slow remote link too.
 inline constexpr int SEQUENCE_WAIT_MS = 100;
 
 class KeyReader {

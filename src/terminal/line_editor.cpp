@@ -24,7 +24,7 @@
 #include <algorithm>
 
 #include "checks.hpp"
-#include "texts/console_texts.hpp"
+#include "terminal/control_sequences.hpp"
 
 namespace primi {
 namespace {
@@ -271,10 +271,34 @@ LineEditor::Update LineEditor::redrawOnNewRow() {
   return u;
 }
 
-LineEditor::Update LineEditor::apply(Key key) {
-  Update u;
-  std::string& out = u.screen;
-  if (key.kind != KeyKind::Char) bellRung_ = false;
+bool LineEditor::move(KeyKind kind, std::string& out) {
+  switch (kind) {
+    case KeyKind::Left:
+      if (cursor_ > 0) --cursor_;
+      break;
+    case KeyKind::Right:
+      if (cursor_ < line_.size()) ++cursor_;
+      break;
+    case KeyKind::WordLeft:
+      cursor_ = wordStartBefore(cursor_);
+      break;
+    case KeyKind::WordRight:
+      cursor_ = wordEndAfter(cursor_);
+      break;
+    case KeyKind::Home:
+      cursor_ = 0;
+      break;
+    case KeyKind::End:
+      cursor_ = line_.size();
+      break;
+    default:
+      return false;
+  }
+  moveToCursor(out);
+  return true;
+}
+
+void LineEditor::edit(Key key, std::string& out) {
   switch (key.kind) {
     case KeyKind::Char:
       insert(key.ch, out);
@@ -282,38 +306,9 @@ LineEditor::Update LineEditor::apply(Key key) {
     case KeyKind::Backspace:
       if (cursor_ > 0) erase(cursor_ - 1, cursor_, out);
       break;
-    case KeyKind::CtrlD:
-      if (line_.empty()) {
-        u.outcome = Outcome::EndOfInput;
-        break;
-      }
-      [[fallthrough]];
+    case KeyKind::CtrlD:  // on a line that is not empty
     case KeyKind::Delete:
       if (cursor_ < line_.size()) erase(cursor_, cursor_ + 1, out);
-      break;
-    case KeyKind::Left:
-      if (cursor_ > 0) --cursor_;
-      moveToCursor(out);
-      break;
-    case KeyKind::Right:
-      if (cursor_ < line_.size()) ++cursor_;
-      moveToCursor(out);
-      break;
-    case KeyKind::WordLeft:
-      cursor_ = wordStartBefore(cursor_);
-      moveToCursor(out);
-      break;
-    case KeyKind::WordRight:
-      cursor_ = wordEndAfter(cursor_);
-      moveToCursor(out);
-      break;
-    case KeyKind::Home:
-      cursor_ = 0;
-      moveToCursor(out);
-      break;
-    case KeyKind::End:
-      cursor_ = line_.size();
-      moveToCursor(out);
       break;
     case KeyKind::KillToStart:
       erase(0, cursor_, out);
@@ -337,19 +332,30 @@ LineEditor::Update LineEditor::apply(Key key) {
     case KeyKind::Down:
       if (entry_ + 1 < entries_.size()) recall(entry_ + 1, out);
       break;
-    case KeyKind::Enter:
-      cursor_ = line_.size();
-      moveToCursor(out);
-      u.outcome = Outcome::Done;
-      break;
-    case KeyKind::Continued:
-      u = redrawOnNewRow();
-      break;
-    case KeyKind::Escape:
-    case KeyKind::Other:
-    case KeyKind::Resized:  // the owner knows the new width and calls resize()
+    default:  // Escape, Other, and Resized: the owner knows the new width and calls resize()
       break;
   }
+}
+
+LineEditor::Update LineEditor::apply(Key key) {
+  if (key.kind != KeyKind::Char) bellRung_ = false;
+  Update u;
+  switch (key.kind) {
+    case KeyKind::Continued:
+      return redrawOnNewRow();
+    case KeyKind::CtrlD:
+      if (!line_.empty()) break;
+      u.outcome = Outcome::EndOfInput;
+      return u;
+    case KeyKind::Enter:
+      cursor_ = line_.size();
+      moveToCursor(u.screen);
+      u.outcome = Outcome::Done;
+      return u;
+    default:
+      break;
+  }
+  if (!move(key.kind, u.screen)) edit(key, u.screen);
   return u;
 }
 

@@ -75,6 +75,10 @@ class LineEditor {
   void redraw(std::string& out);
   // Writes the prompt's row and the answer with the cursor at the prompt's first cell.
   void writeWhole(std::string& out);
+  // The cursor keys; false for any other key.
+  bool move(KeyKind kind, std::string& out);
+  // The keys that change the answer or the screen, and the history.
+  void edit(Key key, std::string& out);
   void insert(char c, std::string& out);
   void erase(std::size_t from, std::size_t to, std::string& out);
   void recall(std::size_t entry, std::string& out);

@@ -6,10 +6,10 @@
 #include <utility>
 
 #include "limits.hpp"
+#include "terminal/control_sequences.hpp"
 #include "terminal/fd_io.hpp"
 #include "terminal/system_clock.hpp"
 #include "terminal/window_size.hpp"
-#include "texts/console_texts.hpp"
 
 namespace primi {
 

@@ -8,7 +8,7 @@
 namespace primi {
 
 // Hours, minutes, seconds and hundredths of the current local time. A backend reads it for every
-// candidate of a list: the conversion to local time, some 100 ns with the C library's time-zone
+// candidate of a list: the conversion to local time, which takes the C library's time-zone
 // lock, is made once per second of the system clock, since within one second only the
 // hundredths change.
 class LocalClock {

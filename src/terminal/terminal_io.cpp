@@ -4,10 +4,10 @@
 #include <algorithm>
 
 #include "limits.hpp"
+#include "terminal/control_sequences.hpp"
 #include "terminal/line_editor.hpp"
 #include "terminal/system_clock.hpp"
 #include "terminal/window_size.hpp"
-#include "texts/console_texts.hpp"
 
 namespace primi {
 

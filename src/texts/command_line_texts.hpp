@@ -46,7 +46,7 @@ inline constexpr std::string_view THREADS_OPTION_HELP =
 inline constexpr std::string_view RANGE_OPTION_HELP = "i primi da N a M compreso";
 inline constexpr std::string_view COUNT_ONLY_OPTION_HELP = "con --fino: solo quanti sono";
 inline constexpr std::string_view PRIME_TEST_OPTION_HELP = "dice se N \x8A primo";
-// The list of editing keys follows this head (terminal/editor_keys.hpp), each key's help from
+// The list of editing keys follows this head (texts/editor_key_texts.hpp), each key's help from
 // HELP_KEY_COLUMN, and then the tail.
 inline constexpr std::string_view HELP_KEYS_HEAD =
     "\n"
