@@ -16,7 +16,8 @@ inline constexpr std::size_t BATCH_LINE_MAX = 4096;
 
 // Longest starting text the dialogue accepts.
 inline constexpr int MAX_START_DIGITS = 250;
-// Longest starting text searched by trial division; longer texts go to the large search.
+// Longest starting text searched by the small search (a sieve in integers below 2^53); longer
+// texts go to the large search.
 inline constexpr int SMALL_SEARCH_MAX_DIGITS = 12;
 
 // Slots of a limb table: more than the 96 limbs (top index 95) of the largest square, that of

@@ -7,8 +7,8 @@
 
 namespace primi {
 
-// The program's bound: its primes reach just past 10^6, so the table alone holds every divisor
-// that trial division needs below 2^40 (about 1.0995 * 10^12); its largest prime is 1048573.
+// The program's bound: its primes reach just past 10^6, so the table alone holds every sieving
+// prime the small search needs below 2^40 (about 1.0995 * 10^12); its largest prime is 1048573.
 inline constexpr std::uint64_t SMALL_PRIME_BOUND = std::uint64_t{1} << 20;
 // Primes are kept in 32 bits and below 2^31, so that they also convert as signed integers.
 inline constexpr std::uint64_t SMALL_PRIME_CEILING = std::uint64_t{1} << 31;

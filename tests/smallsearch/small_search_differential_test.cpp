@@ -1,4 +1,4 @@
-// The trial-division search against the one-divisor-at-a-time reference: the same lines on
+// The small search against trial division one divisor at a time: the same lines on
 // the screen and the same count for many starts.
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-// The trial-division search: its prime lines, its numbering, and its primes against GMP.
+// The small search: its prime lines, its numbering, and its primes against GMP.
 #include <gmpxx.h>
 #include <gtest/gtest.h>
 
