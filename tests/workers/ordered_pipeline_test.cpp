@@ -141,6 +141,31 @@ TEST(OrderedPipeline, ListsReuseTheSameThreadsAndShortListsStartFew) {
   EXPECT_GE(pool.runningCount(), running);
 }
 
+TEST(OrderedPipeline, TheWindowStaysWithinWhatTheWorkCanUse) {
+  // A work that can use one item at a time is run as without workers: no thread starts.
+  struct OneAtATime : SquareWork {
+    using SquareWork::SquareWork;
+    std::uint64_t usefulItems() const override { return 1; }
+  };
+  WorkerPool pool(6);
+  OneAtATime single(pool, 8, 300, 5);
+  runOrdered(pool, single, 8);
+  expectSquares(single.results, 5, "one at a time");
+  EXPECT_EQ(single.mostOut, 1u);
+  EXPECT_EQ(pool.runningCount(), 0u);
+  // One that can use twenty: the window stops at the first thread's slots past them.
+  struct Twenty : SquareWork {
+    using SquareWork::SquareWork;
+    std::uint64_t usefulItems() const override { return 20; }
+  };
+  Twenty twenty(pool, 8, 3000, 5);
+  runOrdered(pool, twenty, 8);
+  expectSquares(twenty.results, 5, "twenty");
+  EXPECT_LE(twenty.mostOut, 24u);
+  EXPECT_LE(pool.runningCount(), 3u);
+  EXPECT_EQ(twenty.faults.load(), 0);
+}
+
 TEST(OrderedPipeline, ATakeBackThatEndsTheListLeavesTheRestAlone) {
   for (const std::size_t threads : {1u, 3u, 6u}) {
     WorkerPool pool(threads);
