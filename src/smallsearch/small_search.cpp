@@ -85,6 +85,11 @@ class SegmentList final : public OrderedWork {
     sieve.sieveNext(segment, segment.wordCount);
   }
 
+  // About the segments of full length that the primes still wanted take.
+  std::uint64_t usefulItems() const override {
+    return windowFor((requestedCount_ - listedCount_) / primesIn(longestWords_, next_));
+  }
+
   bool takeBack(std::size_t slot) override {
     expectedOut_ -= expected_[slot];
     return forEachPrime(segments_[slot], [this](std::uint64_t prime) {
