@@ -15,6 +15,7 @@
 
 #include "candidate_setup.hpp"
 #include "limbs/lane_montgomery.hpp"
+#include "limbs/one_double.hpp"
 #include "primetest/lane_power.hpp"
 #include "primetest/window_power.hpp"
 #include "support/lane_oracle.hpp"
@@ -24,7 +25,7 @@ namespace {
 using primi::LANE_COUNT;
 using Lanes = std::array<mpz_class, LANE_COUNT>;
 
-constexpr int DIGIT_COUNTS[] = {13, 25, 50, 100, 150, 200, 250};
+constexpr int DIGIT_COUNTS[] = {13, 14, 25, 50, 100, 150, 200, 250};
 
 // The operands of a digit count: a prime per lane, all of one limb count, the odd parts d of
 // N - 1, a witness per lane below 10^14. The same for every run (the generator is seeded by the
@@ -180,6 +181,47 @@ void single(benchmark::State& state, int digits, primi::KernelPath path) {
   perPower(state, 1);
 }
 
+// The one-double powers, for the digit counts below ONE_DOUBLE_LIMIT.
+void oneDouble(benchmark::State& state, int digits, primi::KernelPath path, bool sameN) {
+  if (!takePath(state, path)) return;
+  const Operands o = operandsOf(digits);
+  primi::LaneDoubles modulus;
+  primi::LaneDoubles x;
+  std::array<Bits, LANE_COUNT> bits;
+  std::array<primi::ExponentView, LANE_COUNT> views;
+  for (std::size_t r = 0; r < LANE_COUNT; ++r) {
+    const mpz_class& n = sameN ? o.n[0] : o.n[r];
+    modulus[r] = n.get_d();
+    x[r] = mpz_class(o.witness[r] % n).get_d();
+    bits[r] = bitsOf(sameN ? o.d[0] : o.d[r]);
+    views[r] = bits[r].view();
+  }
+  primi::OneDoubleModulus mod;
+  primi::setUpOneDouble(mod, modulus);
+  mod.path = path;
+  primi::LaneDoubles result;
+  const auto run = [&] {
+    if (sameN) {
+      primi::oneDoublePower(mod, x, views[0], result);
+    } else {
+      primi::oneDoublePowerPerLane(mod, x, views, result);
+    }
+  };
+  run();
+  for (std::size_t r = 0; r < LANE_COUNT; ++r) {
+    const mpz_class& n = sameN ? o.n[0] : o.n[r];
+    if (mpz_class(result[r]) != powm(o.witness[r] % n, sameN ? o.d[0] : o.d[r], n)) {
+      state.SkipWithError("a lane differs from GMP");
+      return;
+    }
+  }
+  for (auto _ : state) {
+    run();
+    benchmark::DoNotOptimize(result.data());
+  }
+  perPower(state, LANE_COUNT);
+}
+
 // GMP on the witnesses of the lanes, with one N or with each lane's own: LANE_COUNT
 // exponentiations.
 void gmpPowers(benchmark::State& state, int digits, bool sameN) {
@@ -213,6 +255,10 @@ int main(int argc, char** argv) {
       add("lanes_sameN_" + name, sameModulus, path);
       add("lanes_ownN_" + name, ownModuli, path);
       if (path != KernelPath::Avx512) add("single_" + name, single, path);
+      if (digits <= 14) {
+        add("oneDouble_sameN_" + name, oneDouble, path, true);
+        add("oneDouble_ownN_" + name, oneDouble, path, false);
+      }
     }
   }
   benchmark::Initialize(&argc, argv);

@@ -144,6 +144,16 @@ template <class V>
   return c - a * b;
 }
 
+// a b + c rounded once in every lane, whatever the file's contraction: for the kernels whose
+// exactness rests on the single rounding (a b - h recovers the rounding error of the product h).
+// Built into an FMA target it is one FMA instruction; elsewhere each lane calls the library.
+template <class V>
+[[gnu::always_inline]] inline V fusedMultiplyAdd(V a, V b, V c) {
+  V r;
+  for (int i = 0; i < LANES<V>; ++i) r[i] = __builtin_fma(a[i], b[i], c[i]);
+  return r;
+}
+
 // Two doubles from two 32-bit integers at p, exactly.
 [[gnu::always_inline]] inline V2 convertPair(const std::uint32_t* p) {
   I2 pair;

@@ -4,15 +4,10 @@
 
 #include <array>
 
+#include "limbs/exponent_view.hpp"
 #include "limbs/lane_montgomery.hpp"
 
 namespace primi {
-
-// Bits of an exponent: bit j in bits[j] (0 or 1) for j = 0..topBit, bits[topBit] = 1.
-struct ExponentView {
-  const double* bits = nullptr;
-  int topBit = 0;
-};
 
 // result = x^e in every lane by the sliding window of windowPower, the same e for every lane. x
 // in Montgomery form of each lane's modulus; result may not alias it.
