@@ -1,6 +1,10 @@
 // The pre-sieved pattern of 3, 5, 7, 11 and 13 over the odd numbers, copied out at any offset.
 #include "smallsearch/presieve_pattern.hpp"
 
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
 #include "checks.hpp"
 
 namespace primi {
@@ -12,14 +16,19 @@ constexpr std::size_t PATTERN_WORDS = (PATTERN_PERIOD + 64 * PATTERN_MAX_RUN_WOR
 using PatternWords = std::array<std::uint64_t, PATTERN_WORDS>;
 
 // Bit j stands for the odd number 2j + 1, and for every one PATTERN_PERIOD odd numbers on. Made
-// when the program is compiled: its pages come from the program file, read where they lie.
+// when the program is compiled: its pages come from the program file, read where they lie. The
+// marks of a prime p repeat every p words (64 p bits hold 64 of its odd multiples), so each
+// prime marks p words and the table takes them over, in few enough steps for any compiler.
 constexpr PatternWords makePattern() {
   PatternWords words{};
   for (std::uint64_t& word : words) word = ~std::uint64_t{0};
   for (const std::uint32_t p : PATTERN_PRIMES) {
-    for (std::uint64_t j = p / 2; j < 64 * PATTERN_WORDS; j += p) {
-      words[j / 64] &= ~(std::uint64_t{1} << (j % 64));
+    std::array<std::uint64_t, PATTERN_PRIMES.back()> cycle{};
+    for (std::uint64_t& word : cycle) word = ~std::uint64_t{0};
+    for (std::uint64_t j = p / 2; j < 64 * std::uint64_t{p}; j += p) {
+      cycle[j / 64] &= ~(std::uint64_t{1} << (j % 64));
     }
+    for (std::size_t w = 0; w < words.size(); ++w) words[w] &= cycle[w % p];
   }
   return words;
 }
