@@ -11,6 +11,7 @@
 #include "dialogue/prime_lines.hpp"
 #include "null_console_io.hpp"
 #include "smallsearch/small_search.hpp"
+#include "workers/worker_pool.hpp"
 
 namespace {
 
@@ -53,12 +54,13 @@ bool listsFirstPrimes(const std::string& output, double start, double count) {
 }
 
 void smallSearchFrom1e11(benchmark::State& state) {
+  primi::WorkerPool alone(1);
   {
     primi::bench::NullConsoleIo io(KEPT_OUTPUT);
     primi::Console console(io);
     primi::NumberedPrimeLines lines(console);
     double listedCount = 0;
-    primi::smallSearch(lines, FIRST_CANDIDATE, listedCount, PRIME_COUNT);
+    primi::smallSearch(lines, FIRST_CANDIDATE, listedCount, PRIME_COUNT, alone);
     lines.flush();
     if (listedCount != PRIME_COUNT || !listsFirstPrimes(io.head, FIRST_CANDIDATE, PRIME_COUNT)) {
       state.SkipWithError("the search did not list the first 100 primes from 10^11");
@@ -71,7 +73,7 @@ void smallSearchFrom1e11(benchmark::State& state) {
     primi::Console console(io);
     primi::NumberedPrimeLines lines(console);
     double listedCount = 0;
-    primi::smallSearch(lines, FIRST_CANDIDATE, listedCount, PRIME_COUNT);
+    primi::smallSearch(lines, FIRST_CANDIDATE, listedCount, PRIME_COUNT, alone);
     lines.flush();
     benchmark::DoNotOptimize(listedCount);
   }

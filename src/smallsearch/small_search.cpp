@@ -138,26 +138,8 @@ bool listNextSegment(PrimeSink& sink, SegmentSieve& sieve, SieveSegment& segment
 
 }  // namespace
 
-void smallSearch(PrimeSink& sink, const SmallPrimeTable& table, double candidateValue,
-                 double& listedCount, double requestedCount) {
-  PRIMI_ASSERT(candidateValue >= 3 && std::fmod(candidateValue, 2) == 1);
-  PRIMI_ASSERT(requestedCount >= 1 && std::floor(requestedCount) == requestedCount);
-  // After the line for 2 with a request of one prime, that line is the whole list.
-  if (listedCount == requestedCount) return;
-  // Below 2^53 a double holds every candidate and every count exactly.
-  SegmentSieve sieve(table, static_cast<std::uint64_t>(candidateValue));
-  const auto segment = std::make_unique<SieveSegment>();
-  while (listNextSegment(sink, sieve, *segment, listedCount, requestedCount, SEGMENT_WORDS)) {
-  }
-}
-
-void smallSearch(PrimeSink& sink, double candidateValue, double& listedCount,
-                 double requestedCount) {
-  smallSearch(sink, smallPrimeTable(), candidateValue, listedCount, requestedCount);
-}
-
-void smallSearch(PrimeSink& sink, const SmallPrimeTable& table, double candidateValue,
-                 double& listedCount, double requestedCount, WorkerPool& workers,
+void smallSearch(PrimeSink& sink, double candidateValue, double& listedCount, double requestedCount,
+                 WorkerPool& workers, const SmallPrimeTable& table,
                  std::size_t longestSegmentWords) {
   PRIMI_ASSERT(candidateValue >= 3 && std::fmod(candidateValue, 2) == 1);
   PRIMI_ASSERT(requestedCount >= 1 && std::floor(requestedCount) == requestedCount);
@@ -175,16 +157,6 @@ void smallSearch(PrimeSink& sink, const SmallPrimeTable& table, double candidate
   SegmentList list(sink, table, static_cast<double>(sieve.next()), listedCount, requestedCount,
                    workers, longestSegmentWords);
   runOrdered(workers, list, SEGMENTS_PER_THREAD);
-}
-
-void smallSearch(PrimeSink& sink, const SmallPrimeTable& table, double candidateValue,
-                 double& listedCount, double requestedCount, WorkerPool& workers) {
-  smallSearch(sink, table, candidateValue, listedCount, requestedCount, workers, SEGMENT_WORDS);
-}
-
-void smallSearch(PrimeSink& sink, double candidateValue, double& listedCount, double requestedCount,
-                 WorkerPool& workers) {
-  smallSearch(sink, smallPrimeTable(), candidateValue, listedCount, requestedCount, workers);
 }
 
 }  // namespace primi

@@ -30,11 +30,8 @@ Outcome list(double start, double listedCount, double requestedCount, WorkerPool
   NumberedPrimeLines lines(console);
   Outcome outcome;
   outcome.listed = listedCount;
-  if (pool != nullptr) {
-    smallSearch(lines, start, outcome.listed, requestedCount, *pool);
-  } else {
-    smallSearch(lines, start, outcome.listed, requestedCount);
-  }
+  WorkerPool alone(1);
+  smallSearch(lines, start, outcome.listed, requestedCount, pool != nullptr ? *pool : alone);
   lines.flush();
   outcome.screen = io.screen();
   return outcome;
@@ -148,8 +145,8 @@ TEST(ParallelSmallSearch, ManySegmentsOnThePoolEqualTrialDivision) {
         const SmallPrimeTable table = c.bound == 0 ? smallPrimeTable() : sieveSmallPrimes(c.bound);
         test::StoppingSink sink(static_cast<double>(c.count) + 1);
         double listed = 0;
-        smallSearch(sink, table, static_cast<double>(c.first), listed, static_cast<double>(c.count),
-                    pool, words);
+        smallSearch(sink, static_cast<double>(c.first), listed, static_cast<double>(c.count), pool,
+                    table, words);
         std::vector<std::string> expected;
         for (const std::uint64_t p : test::referencePrimesFrom(table, c.first, c.count)) {
           expected.push_back(std::to_string(p));

@@ -16,6 +16,7 @@
 #include "smallsearch/small_search.hpp"
 #include "support/reference_kernels.hpp"
 #include "support/scripted_console.hpp"
+#include "workers/worker_pool.hpp"
 
 namespace primi {
 namespace {
@@ -41,10 +42,11 @@ void expectSameListing(double start, double listedCount, double requestedCount,
                        const SmallPrimeTable* divisors = nullptr) {
   const auto search = [divisors](Console& console, double value, double& listed, double requested) {
     NumberedPrimeLines lines(console);
+    WorkerPool alone(1);
     if (divisors == nullptr) {
-      smallSearch(lines, value, listed, requested);
+      smallSearch(lines, value, listed, requested, alone);
     } else {
-      smallSearch(lines, *divisors, value, listed, requested);
+      smallSearch(lines, value, listed, requested, alone, *divisors);
     }
   };
   const Listing fast = list(search, start, listedCount, requestedCount);

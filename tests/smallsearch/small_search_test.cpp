@@ -13,6 +13,7 @@
 #include "dialogue/prime_lines.hpp"
 #include "smallsearch/small_search.hpp"
 #include "support/scripted_console.hpp"
+#include "workers/worker_pool.hpp"
 
 namespace primi {
 namespace {
@@ -40,7 +41,8 @@ std::vector<std::uint64_t> search(double start, double listedCount, double reque
   Console console(io);
   NumberedPrimeLines lines(console);
   double listed = listedCount;
-  smallSearch(lines, start, listed, requestedCount);
+  WorkerPool alone(1);
+  smallSearch(lines, start, listed, requestedCount, alone);
   lines.flush();
   EXPECT_EQ(listed, requestedCount) << "start=" << start;
   EXPECT_EQ(console.lineFill(), 0);
@@ -52,7 +54,8 @@ TEST(SmallSearch, PrimeLineLayout) {
   Console console(io);
   NumberedPrimeLines lines(console);
   double listed = 0;
-  smallSearch(lines, 101, listed, 3);
+  WorkerPool alone(1);
+  smallSearch(lines, 101, listed, 3, alone);
   lines.flush();
   EXPECT_EQ(io.screen(),
             " 1 )   101  \x8a PRIMO\n 2 )   103  \x8a PRIMO\n 3 )   107  \x8a PRIMO\n");
@@ -90,7 +93,8 @@ TEST(SmallSearch, LineForTwoAloneIsTheWholeList) {
   Console console(io);
   NumberedPrimeLines lines(console);
   double listed = 1;
-  smallSearch(lines, 3, listed, 1);
+  WorkerPool alone(1);
+  smallSearch(lines, 3, listed, 1, alone);
   lines.flush();
   EXPECT_EQ(io.screen(), "");
   EXPECT_EQ(listed, 1);
@@ -105,7 +109,8 @@ TEST(SmallSearch, StopsSoonAfterTheOutputWentAway) {
   Console console(io);
   NumberedPrimeLines lines(console);
   double listed = 0;
-  smallSearch(lines, 101, listed, 1e15);
+  WorkerPool alone(1);
+  smallSearch(lines, 101, listed, 1e15, alone);
   EXPECT_GT(listed, 3);
   // A line of the list takes at least 20 bytes of a block.
   EXPECT_LE(listed, static_cast<double>(PRIME_LINE_BLOCK_BYTES / 20 + 1));
@@ -119,7 +124,8 @@ TEST(SmallSearch, TenthLineKeepsTheNumberFormat) {
   Console console(io);
   NumberedPrimeLines lines(console);
   double listed = 0;
-  smallSearch(lines, 3, listed, 10);
+  WorkerPool alone(1);
+  smallSearch(lines, 3, listed, 10, alone);
   lines.flush();
   EXPECT_NE(io.screen().find("\n 10 )   31  \x8a PRIMO\n"), std::string::npos) << io.screen();
 }
