@@ -12,11 +12,29 @@
 
 namespace primi {
 
-void Console::putCharacters(std::string& out, std::string_view text) {
+void Console::putCharacters(std::string& out, std::string_view text, Wrap wrap) {
+  // In a window narrower than CONSOLE_WIDTH a text's row ends at its last blank rather than in
+  // the middle of a word; rows of CONSOLE_WIDTH are cut at the width, as they always were.
+  const bool byWords = wrap == Wrap::Words && width_ < CONSOLE_WIDTH;
+  std::size_t blank = std::string::npos;  // in `out`: the current row's last blank but its first
   for (const char c : text) {
     // A full line wraps only when another character comes, so a full row and a line end take
     // one screen line. (A row can be fuller than the width after the window has narrowed.)
-    if (lineFill_ >= width_) putLineEnd(out);
+    if (lineFill_ >= width_) {
+      if (byWords && c == ' ') {
+        putLineEnd(out);  // the blank between two words is the line end
+        blank = std::string::npos;
+        continue;
+      }
+      if (byWords && blank != std::string::npos) {
+        out[blank] = '\n';  // the word that does not fit moves to the next row
+        lineFill_ = static_cast<int>(out.size() - blank - 1);
+      } else {
+        putLineEnd(out);
+      }
+      blank = std::string::npos;
+    }
+    if (byWords && c == ' ' && lineFill_ > 0) blank = out.size();
     out += c;
     ++lineFill_;
   }
@@ -44,7 +62,7 @@ void Console::printText(std::string_view text, PrintEnd end) {
       static_cast<std::ptrdiff_t>(text.size()) > std::ptrdiff_t{width_} - lineFill_) {
     putLineEnd(out);
   }
-  putCharacters(out, text);
+  putCharacters(out, text, Wrap::Words);
   if (end == PrintEnd::LineEnd) putLineEnd(out);
   flush(out);
 }
@@ -107,10 +125,10 @@ void Console::refuse(bool overflow) {
   std::string out;
   putLineEnd(out);
   if (overflow) {
-    putCharacters(out, OVERFLOW_TEXT);
+    putCharacters(out, OVERFLOW_TEXT, Wrap::Words);
     putLineEnd(out);
   }
-  putCharacters(out, REDO_FROM_START);
+  putCharacters(out, REDO_FROM_START, Wrap::Words);
   putLineEnd(out);
   flush(out);
 }

@@ -67,8 +67,11 @@ class Console {
  private:
   // Reads the row width for what is written next.
   void takeWidth() { width_ = io_.width(); }
+  // How a row that is full breaks: at the width (prompts and answers, which the editor wraps
+  // the same way), or, in a window narrower than CONSOLE_WIDTH, at the last blank (texts).
+  enum class Wrap { Characters, Words };
   // Appends characters to out with the wrap that waits for the next character.
-  void putCharacters(std::string& out, std::string_view text);
+  void putCharacters(std::string& out, std::string_view text, Wrap wrap = Wrap::Characters);
   void putLineEnd(std::string& out);
   void flush(const std::string& out);
   // Prompt, the answer line read and echoed, its line end; empty at end of input.

@@ -76,6 +76,43 @@ TEST(ConsolePrint, ANarrowWindowsWidthRulesTheFitAndTheWrap) {
       io.screen().ends_with("N : " + std::string(56, '7') + "\n" + std::string(14, '7') + "\n"));
 }
 
+TEST(ConsolePrint, ANarrowWindowBreaksTextsBetweenWords) {
+  struct Case {
+    int width;
+    std::string_view text;
+    std::string_view screen;
+  };
+  const Case cases[] = {
+      {20, "calcolo di numeri PRIMI di qualsiasi grandezza",
+       "calcolo di numeri\nPRIMI di qualsiasi\ngrandezza\n"},
+      {20, "x aaaaaaaaaaaaaaaaaaaaaaaaa", "x\naaaaaaaaaaaaaaaaaaaa\naaaaa\n"},  // a word too long
+      {10, "aaaaaaaaaa bbb", "aaaaaaaaaa\nbbb\n"},    // the blank at the break is the break
+      {10, "aaaaaaaaaa  bbb", "aaaaaaaaaa\n bbb\n"},  // of two blanks, the second stays
+      {10, " aaaaaaaaaaaa", " aaaaaaaaa\naaa\n"},     // a blank in the first column is no break
+  };
+  for (const Case& c : cases) {
+    test::ScriptedConsole io;
+    io.setWidth(c.width);
+    Console console(io);
+    console.printText(c.text, PrintEnd::LineEnd);
+    EXPECT_EQ(io.screen(), c.screen) << c.text;
+    EXPECT_EQ(console.lineFill(), 0);
+  }
+  // At 80 columns a text is cut at the width, blanks or not.
+  test::ScriptedConsole io;
+  Console console(io);
+  const std::string words = std::string(75, 'a') + " bbbbbbbb";
+  console.printText(words, PrintEnd::Stay);
+  EXPECT_EQ(io.screen(), std::string(75, 'a') + " bbbb\nbbbb");
+  // A prompt and its answer wrap at the width, as the editor wraps them.
+  test::ScriptedConsole narrow;
+  narrow.setWidth(25);
+  Console asking(narrow);
+  narrow.line("7");
+  ASSERT_TRUE(asking.askText("introduci il numero iniziale N : ", PromptMark::None));
+  EXPECT_EQ(narrow.screen(), "introduci il numero inizi\nale N : 7\n");
+}
+
 TEST(ConsolePrint, ExactlyEightyThenOneCharacterWrapsOnce) {
   test::ScriptedConsole io;
   Console console(io);

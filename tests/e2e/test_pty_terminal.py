@@ -73,8 +73,13 @@ class NarrowWindows(Base):
             with self.subTest(cols=cols):
                 s = self.start(Session([pty.BINARY], cols=cols))
                 s.expect(b"N : ")
-                # Title lines wider than the window take two rows each there.
-                title_rows = sum(len(rows_of(line, cols, cols)) for line in TITLE)
+                s.pump(0.1)
+                # Title lines wider than the window take two rows or more there, broken
+                # between words: joined again they are the title.
+                title_rows = next(i for i, row in enumerate(s.screen.lines())
+                                  if row.startswith("introduci"))
+                self.assertEqual(" ".join(row for row in s.screen.lines()[:title_rows] if row),
+                                 " ".join(line for line in TITLE if line))
                 digits = "1234567890" * 6  # 60 characters: past the console's row of 80
                 s.send(digits.encode() + HOME + b"9")
                 self.check_answer(s, "9" + digits, 1, cols, title_rows, cols)
@@ -96,6 +101,10 @@ class NarrowWindows(Base):
         # columns, so the terminal never has to carry a character to the next row itself.
         s = self.start(Session([pty.BINARY, "--threads", "1"], cols=60))
         s.expect(N_PROMPT.encode())
+        # The title's 80-column line breaks between words.
+        self.assertEqual(s.screen.lines()[2:4], [
+            "a partire da un numero intero positivo INIZIALE N scelto a",
+            "piacere maggiore di 1"])
         s.send(b"12a\r")  # refused: the message, a key, the question again
         mark = s.expect(NOT_DIGIT_2)
         s.send(b"x")
