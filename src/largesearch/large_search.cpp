@@ -22,14 +22,13 @@ namespace primi {
 namespace {
 
 // Steps the main thread's candidate and its sieve, and carries the limbs; a new digit count,
-// which may want another limb width, sets the limbs up afresh from their digits.
-void stepMainCandidate(LargeSearchState& state, std::string& digitsScratch) {
+// which may want another limb width, regroups them.
+void stepMainCandidate(LargeSearchState& state) {
   CandidateLimbs& limbs = state.limbs;
   advanceSieve(state.sieve, stepCandidate(limbs.candidate, limbs.limbBase));
   carryCandidateLimbs(limbs.candidate, limbs.limbBase);
   if (candidateDigitCount(limbs.candidate, limbs.limbWidth) != limbs.digitCount) {
-    writeCandidateText(digitsScratch, limbs.candidate, limbs.limbWidth);
-    setUpCandidateLimbs(limbs, digitsScratch);
+    regroupCandidateLimbs(limbs);
   }
 }
 
@@ -63,14 +62,14 @@ class LargeList final : public OrderedWork {
       const float clockReading = clockSeconds_();
       if (candidateHasSmallFactor(state_.sieve)) {
         skipWitnesses(state_.skippedDraws, state_.generator, clockReading);
-        stepMainCandidate(state_, state_.primeText);
+        stepMainCandidate(state_);
         continue;
       }
       PreparedCandidate& prepared = state_.ring.prepareSlot(slot);
       drawWitnesses(prepared.witnesses, prepared.witnessDigits, state_.generator, clockReading);
       prepared.limbs = state_.limbs;
       prepared.generatorAfter = state_.generator;
-      stepMainCandidate(state_, state_.primeText);
+      stepMainCandidate(state_);
       return true;
     }
   }

@@ -26,7 +26,7 @@ struct LargeSearchState {
   SmallFactorSieve sieve;
   double primeCount = 0;  // primes handed over in the current list
   CandidateRing ring;     // the slots and the judges' tables, from the first list on
-  std::string primeText;  // the digits of the prime handed over, and of a new digit count
+  std::string primeText;  // the digits of the prime handed over last
 };
 
 // The clock the witness draws are seeded from: seconds since midnight, one reading per candidate.

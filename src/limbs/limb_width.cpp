@@ -14,7 +14,11 @@ int topLimbDigits(int digitCount, int width) {
 }  // namespace
 
 void chooseLimbWidth(CandidateLimbs& limbs, std::string_view candidateText) {
-  const int n = static_cast<int>(candidateText.size());
+  chooseLimbWidth(limbs, static_cast<int>(candidateText.size()));
+}
+
+void chooseLimbWidth(CandidateLimbs& limbs, int digitCount) {
+  const int n = digitCount;
   const int r5 = topLimbDigits(n, 5);
   const int r6 = topLimbDigits(n, 6);
   const int r7 = topLimbDigits(n, 7);

@@ -5,7 +5,9 @@
 #include <gmpxx.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
@@ -17,6 +19,7 @@
 #include "largesearch/large_search.hpp"
 #include "largesearch/set_up_candidate.hpp"
 #include "largesearch/step_candidate.hpp"
+#include "limbs/candidate_limbs.hpp"
 #include "limbs/candidate_text.hpp"
 #include "support/limb_oracle.hpp"
 #include "support/reference_large_search.hpp"
@@ -130,6 +133,45 @@ TEST(LargeSearch, StepsOverMultiplesOfTwoAndFive) {
     EXPECT_EQ(text, c.next) << "from " << c.text;
     EXPECT_EQ(mpz_class(c.next) - mpz_class(c.text), raise) << "from " << c.text;
     EXPECT_EQ(test::candidateMpz(limbs), mpz_class(c.next)) << "from " << c.text;
+  }
+}
+
+TEST(LargeSearch, ACarryIntoANewDigitRegroupsTheLimbsAsTheTextWouldSplit) {
+  // The limbs of a number in every width, regrouped into the width of its digit count, against
+  // the limbs split from its text: numbers of every digit count the search meets, with digits
+  // of every kind (zeros inside limbs, nines), and the carry of n nines into 10^n + 1.
+  const auto expectRegrouped = [](const std::string& text, int width, CandidateLimbs& limbs) {
+    auto fromText = std::make_unique<CandidateLimbs>();
+    setUpCandidateLimbs(*fromText, text);
+    regroupCandidateLimbs(limbs);
+    ASSERT_EQ(limbs.limbWidth, fromText->limbWidth) << text << " from width " << width;
+    ASSERT_EQ(limbs.digitCount, fromText->digitCount) << text << " from width " << width;
+    ASSERT_EQ(limbs.limbBase, fromText->limbBase) << text << " from width " << width;
+    ASSERT_EQ(limbs.candidate, fromText->candidate) << text << " from width " << width;
+  };
+  std::uint32_t seed = 12345;
+  for (int n = 13; n <= 251; ++n) {
+    std::string text;
+    for (int k = 0; k < n; ++k) {
+      seed = seed * 1103515245 + 12345;
+      const int draw = static_cast<int>(seed >> 16) % 13;  // zeros and nines twice as often
+      text += static_cast<char>('0' + (draw >= 10 ? (draw == 12 ? 0 : 9) : draw));
+    }
+    text.front() = text.front() == '0' ? '7' : text.front();
+    for (const int width : {5, 6, 7}) {
+      auto limbs = std::make_unique<CandidateLimbs>();
+      limbs->limbWidth = width;
+      limbs->limbBase = std::pow(10.0, width);
+      splitCandidateText(limbs->candidate, text, width);
+      expectRegrouped(text, width, *limbs);
+    }
+    if (n == 251) continue;
+    auto nines = std::make_unique<CandidateLimbs>();
+    setUpCandidateLimbs(*nines, std::string(static_cast<std::size_t>(n), '9'));
+    stepCandidate(nines->candidate, nines->limbBase);
+    carryCandidateLimbs(nines->candidate, nines->limbBase);
+    expectRegrouped("1" + std::string(static_cast<std::size_t>(n - 1), '0') + "1", nines->limbWidth,
+                    *nines);
   }
 }
 
