@@ -7,6 +7,7 @@
 #include <type_traits>
 
 #include "checks.hpp"
+#include "limbs/lane_montgomery.hpp"
 #include "limits.hpp"
 #include "primetest/prime_test_set_up.hpp"
 #include "workers/ordered_pipeline.hpp"
@@ -94,15 +95,19 @@ void CandidateRing::closeShares(PreparedCandidate& prepared, int after) {
   if (prepared.nextWitness.exchange(after) <= WITNESS_COUNT + 1) pool_->shareClosed();
 }
 
+// Witnesses 2..25 are claimed a batch of the lanes at a time: from 2 in steps of LANE_COUNT the
+// claims meet WITNESS_COUNT + 1 exactly, as the closing of a share asks.
+static_assert((WITNESS_COUNT - 1) % LANE_COUNT == 0);
+
 void CandidateRing::tryShared(PrimeTestState& test, PreparedCandidate& prepared,
                               const std::atomic<bool>& abandon) {
   while (!prepared.failed.load() && !abandon.load(std::memory_order_relaxed)) {
-    const int index = prepared.nextWitness.fetch_add(1);
+    const int index = prepared.nextWitness.fetch_add(LANE_COUNT);
     if (index > WITNESS_COUNT) {
       if (index == WITNESS_COUNT + 1) pool_->shareClosed();
       return;
     }
-    if (!witnessAlonePasses(test, prepared.limbs, index, abandon)) {
+    if (!witnessesPass(test, prepared.limbs, index, LANE_COUNT, &abandon)) {
       prepared.failed.store(true);
       closeShares(prepared, 2 * WITNESS_COUNT);
       return;

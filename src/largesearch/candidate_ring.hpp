@@ -57,7 +57,8 @@ struct JudgeStorageRelease {
 // most candidates fail there. One that passes is shared:
 //  - The judge counts the share with the pool (shareOpened) before it publishes it (its slot in
 //    openSlots_, then openSerial = serial): whoever sees it open finds it counted.
-//  - Every witness is claimed once, by a fetch_add of nextWitness, by the judge or a helper; the
+//  - Every witness is claimed once, in batches of LANE_COUNT (2..9, 10..17, 18..25) by a
+//    fetch_add of nextWitness, by the judge or a helper, and tried in the lanes of one power; the
 //    share is closed, and the count given back (shareClosed) exactly once, by whoever first moves
 //    nextWitness past WITNESS_COUNT + 1: the claim of WITNESS_COUNT + 1, or the exchange of
 //    closeShares on a failure or an abandoned list.

@@ -1,13 +1,17 @@
 // The strong-probable-prime verdict: normalisation, acceptance tests, squaring loop, 25 trials.
 #include "primetest/verdict.hpp"
 
+#include <algorithm>
+#include <array>
 #include <optional>
 
 #include "checks.hpp"
+#include "limbs/lane_montgomery.hpp"
 #include "limbs/montgomery.hpp"
 #include "limbs/top_limb.hpp"
 #include "limits.hpp"
 #include "primetest/exponentiate.hpp"
+#include "primetest/lane_power.hpp"
 #include "primetest/witnesses.hpp"
 
 namespace primi {
@@ -62,22 +66,84 @@ bool congruentToZero(const DecimalLimbs& accumulator, const DecimalLimbs& candid
   return true;
 }
 
+// With x = a^d mod N in the accumulator and its Montgomery form in power: normalised, accepted at
+// once, or passed in the squaring loop.
+bool powerPasses(PrimeTestState& test, const CandidateLimbs& limbs, MontgomeryLimbs& power) {
+  const DecimalLimbs& candidate = limbs.candidate;
+  normaliseAccumulator(test.accumulator, candidate, limbs.limbBase);
+  if (acceptsAtOnce(test.accumulator, candidate)) return true;
+  if (congruentToZero(test.accumulator, candidate)) return true;
+  return passesBySquaring(power, test.twoExponent, test.montgomery);
+}
+
+bool givenUp(const std::atomic<bool>* giveUp) {
+  return giveUp != nullptr && giveUp->load(std::memory_order_relaxed);
+}
+
 }  // namespace
 
 bool witnessPasses(PrimeTestState& test, const CandidateLimbs& limbs, int witness,
                    const std::atomic<bool>* giveUp) {
-  const DecimalLimbs& candidate = limbs.candidate;
   PRIMI_ASSERT(witness >= 1 && witness <= WITNESS_COUNT);
   test.witnessIndex = witness;
   loadWitness(test.accumulator, test.powerChain, test.witnesses[test.witnessIndex], limbs.limbWidth,
               limbs.limbBase);
   MontgomeryLimbs power;
   exponentiate(test.accumulator, power, test.exponentBits, test.montgomery, giveUp);
-  if (giveUp != nullptr && giveUp->load(std::memory_order_relaxed)) return false;
-  normaliseAccumulator(test.accumulator, candidate, limbs.limbBase);
-  if (acceptsAtOnce(test.accumulator, candidate)) return true;
-  if (congruentToZero(test.accumulator, candidate)) return true;
-  return passesBySquaring(power, test.twoExponent, test.montgomery);
+  if (givenUp(giveUp)) return false;
+  return powerPasses(test, limbs, power);
+}
+
+bool witnessesPass(PrimeTestState& test, const CandidateLimbs& limbs, int first, int count,
+                   const std::atomic<bool>* giveUp) {
+  PRIMI_ASSERT(first >= 1 && count >= 1 && count <= LANE_COUNT);
+  PRIMI_ASSERT(first + count - 1 <= WITNESS_COUNT);
+  // For d = 1 a trial leaves the witness unreduced in the accumulator (exponentiate): those, and
+  // a batch of one, go one at a time.
+  if (count == 1 || test.exponentBits.top == 0) {
+    for (int witness = first; witness < first + count; ++witness) {
+      clearAccumulator(test.accumulator, limbs.candidate);
+      if (!witnessPasses(test, limbs, witness, giveUp)) return false;
+    }
+    return true;
+  }
+  const MontgomeryModulus& mod = test.montgomery;
+  std::array<const MontgomeryModulus*, LANE_COUNT> same;
+  same.fill(&mod);
+  LaneModulus lanes;
+  setUpLaneModulus(lanes, same);
+  // Each witness reduced and in Montgomery form, as exponentiate makes it; the lanes past the
+  // batch repeat its first witness, their results unread.
+  LaneLimbs bases;
+  MontgomeryLimbs firstBase;
+  for (int r = 0; r < count; ++r) {
+    clearAccumulator(test.accumulator, limbs.candidate);
+    loadWitness(test.accumulator, test.powerChain, test.witnesses[first + r], limbs.limbWidth,
+                limbs.limbBase);
+    DecimalLimbs witness{};
+    for (int i = 0; i <= test.accumulator.top; ++i) witness[i] = test.accumulator[i];
+    witness.top = test.accumulator.top;
+    reduceToResidue(mod, witness);
+    MontgomeryLimbs base;
+    toMontgomery(mod, witness, base);
+    copyLaneIn(lanes, base, r, bases);
+    if (r == 0) firstBase = base;
+  }
+  for (int r = count; r < LANE_COUNT; ++r) copyLaneIn(lanes, firstBase, r, bases);
+  if (givenUp(giveUp)) return false;
+  LaneLimbs powers;
+  laneWindowPower(lanes, bases, ExponentView{test.exponentBits.data(), test.exponentBits.top},
+                  powers);
+  if (givenUp(giveUp)) return false;
+  // The verdicts in witness order: the first that fails is the trial the candidate ends at.
+  for (int r = 0; r < count; ++r) {
+    test.witnessIndex = first + r;
+    MontgomeryLimbs power;
+    copyLaneOut(lanes, powers, r, power);
+    fromMontgomery(mod, power, test.accumulator);
+    if (!powerPasses(test, limbs, power)) return false;
+  }
+  return true;
 }
 
 void normaliseAccumulator(DecimalLimbs& accumulator, const DecimalLimbs& candidate,
@@ -113,12 +179,14 @@ std::optional<CandidateVerdict> tryWitnesses(PrimeTestState& test, const Candida
   // A first candidate can end in 5 (a typed value ending in 4); with at least 13 digits it is
   // composite, and it has no Montgomery form, being a multiple of a factor of the base.
   if (!test.montgomery.ready) return CandidateVerdict::composite;
-  for (int witness = 1;; ++witness) {
+  // The first witness alone (most candidates fail it), the others as batches of the lanes.
+  for (int witness = 1; witness <= WITNESS_COUNT;) {
     if (abandoned()) return std::nullopt;
-    if (!witnessPasses(test, limbs, witness)) return CandidateVerdict::composite;
-    if (witness == WITNESS_COUNT) return CandidateVerdict::probablePrime;
-    clearAccumulator(test.accumulator, limbs.candidate);
+    const int count = witness == 1 ? 1 : std::min(LANE_COUNT, WITNESS_COUNT + 1 - witness);
+    if (!witnessesPass(test, limbs, witness, count)) return CandidateVerdict::composite;
+    witness += count;
   }
+  return CandidateVerdict::probablePrime;
 }
 
 }  // namespace

@@ -28,7 +28,15 @@ void clearAccumulator(DecimalLimbs& accumulator, const DecimalLimbs& candidate);
 bool witnessPasses(PrimeTestState& test, const CandidateLimbs& limbs, int witness,
                    const std::atomic<bool>* giveUp = nullptr);
 
-// Tries witnesses 1..25 of test in order; the first that fails makes the candidate composite.
+// Trials of witnesses first .. first + count - 1 (count at most LANE_COUNT) at once, in the lanes
+// of one power, each judged as witnessPasses judges it: true when every one passes, else false
+// with test.witnessIndex the first that fails (x of that witness in the accumulator). Once
+// *giveUp is true (when given) it says false.
+bool witnessesPass(PrimeTestState& test, const CandidateLimbs& limbs, int first, int count,
+                   const std::atomic<bool>* giveUp = nullptr);
+
+// Tries witnesses 1..25 of test in order (the first alone, the rest in batches of the lanes); the
+// first that fails makes the candidate composite.
 CandidateVerdict testCandidate(PrimeTestState& test, const CandidateLimbs& limbs);
 
 // The same trials, given up before the next one once `abandon` is true (another thread has
