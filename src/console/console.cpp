@@ -84,7 +84,7 @@ void Console::printWholeLines(std::string_view lines) {
     lineStart = at + 1;
   }
 #endif
-  if (!lines.empty()) io_.write(lines);
+  if (!lines.empty()) io_.writeConverted(lines);
   takeWidth();  // for the lines of the next block
 }
 

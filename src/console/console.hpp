@@ -32,8 +32,11 @@ class Console {
 
   // Writes whole lines from the start of a line, each of at most width() characters when they
   // were made and ended by a line end: what printText would write for them, since there the fit
-  // rule and the wrap change nothing. One write for many lines.
+  // rule and the wrap change nothing. One write for many lines. The lines are ASCII and texts
+  // that converted() gave, so the backend writes them without looking at every byte.
   void printWholeLines(std::string_view lines);
+  // The bytes the backend writes for a CP850 text (ConsoleIo::converted).
+  std::string converted(std::string_view text) const { return io_.converted(text); }
 
   void clearScreen();
   // Writes the text by the fit rule, then what `end` asks for.

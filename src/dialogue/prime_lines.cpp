@@ -5,6 +5,10 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
+#include <string>
+
+#include "checks.hpp"
 
 #include "texts/dialogue_texts.hpp"
 
@@ -32,16 +36,23 @@ constexpr std::array<char, 200> DIGIT_PAIRS = [] {
   return pairs;
 }();
 
-// The digits of a whole number of at most 16 digits, kept in a 20-byte array: 16 bytes are
-// copied, one move the compiler knows the size of, and the line goes on after the digits (the
-// room of a held line takes the bytes past them).
-char* putKeptDigits(char* out, const std::array<char, 20>& digits, std::size_t length) {
-  std::memcpy(out, digits.data(), 16);
-  return out + length;
+// The texts of a line between its numbers and after its prime: the blank the number format
+// writes after a number, the item's text, the blank it writes before a positive number, the
+// line end.
+constexpr PrimeLinePiece linePiece(std::initializer_list<std::string_view> texts) {
+  PrimeLinePiece piece;
+  for (const std::string_view text : texts) {
+    for (const char c : text) piece.bytes[piece.length++] = c;
+  }
+  return piece;
 }
 
-char* putText(char* out, std::string_view text) {
-  return std::copy(text.begin(), text.end(), out);
+constexpr PrimeLinePiece AFTER_ORDINAL = linePiece({" ", SMALL_PRIME_FRAME, " "});  // ASCII
+constexpr PrimeLinePiece AFTER_PRIME = linePiece({" ", PRIME_MARK, "\n"});
+
+char* putPiece(char* out, const PrimeLinePiece& piece) {
+  std::memcpy(out, piece.bytes.data(), piece.bytes.size());
+  return out + piece.length;
 }
 
 }  // namespace
@@ -59,20 +70,33 @@ char* PrimeLines::heldLineRoom() {
   return held_.data() + heldBytes_;
 }
 
-char* PrimeLines::putPrimeDigits(char* out, double prime) {
-  const auto value = static_cast<std::uint64_t>(prime);
-  if (primeLength_ >= 4 && value / 10000 == lastPrime_ / 10000) {
-    // Only the last four digits differ from the prime before.
+char* PrimeLines::putKeptDigits(char* out, KeptDigits& kept, std::uint64_t value) {
+  // From 1000 on, a number whose digits above the last four are the last one's has its length.
+  if (kept.length >= 4 && value >= 1000 && value / 10000 == kept.value / 10000) {
+    // The kept digits but the last four, then those four; nothing is read back from what was
+    // just written, so the copy does not wait for the last stores.
+    std::memcpy(out, kept.digits.data(), 16);
     const auto low = static_cast<std::size_t>(value % 10000);
-    char* const last = primeDigits_.data() + primeLength_ - 4;
-    std::copy_n(DIGIT_PAIRS.data() + 2 * (low / 100), 2, last);
-    std::copy_n(DIGIT_PAIRS.data() + 2 * (low % 100), 2, last + 2);
+    char* const last = out + kept.length - 4;
+    std::memcpy(last, DIGIT_PAIRS.data() + 2 * (low / 100), 2);
+    std::memcpy(last + 2, DIGIT_PAIRS.data() + 2 * (low % 100), 2);
   } else {
-    primeLength_ =
-        static_cast<std::size_t>(putDigits(primeDigits_.data(), prime) - primeDigits_.data());
+    kept.length = static_cast<std::size_t>(
+        std::to_chars(kept.digits.data(), kept.digits.data() + kept.digits.size(), value).ptr -
+        kept.digits.data());
+    std::memcpy(out, kept.digits.data(), 16);
   }
-  lastPrime_ = value;
-  return putKeptDigits(out, primeDigits_, primeLength_);
+  kept.value = value;
+  return out + kept.length;
+}
+
+NumberedPrimeLines::NumberedPrimeLines(Console& console) : PrimeLines(console) {
+  // The mark's è is the one byte of a line that the console's charset may change.
+  const std::string bytes =
+      console.converted(std::string_view(AFTER_PRIME.bytes.data(), AFTER_PRIME.length));
+  PRIMI_ASSERT(bytes.size() <= afterPrime_.bytes.size());
+  afterPrime_.length = std::min(bytes.size(), afterPrime_.bytes.size());
+  std::copy_n(bytes.begin(), afterPrime_.length, afterPrime_.bytes.begin());
 }
 
 void NumberedPrimeLines::printTwo() {
@@ -92,35 +116,15 @@ bool NumberedPrimeLines::takeSmallPrime(double ordinal, double prime) {
     console_.printText(PRIME_MARK, PrintEnd::LineEnd);
     return !console_.ended();
   }
-  if (ordinal != nextOrdinal_) {
-    nextOrdinalLength_ = static_cast<std::size_t>(putDigits(nextOrdinalDigits_.data(), ordinal) -
-                                                  nextOrdinalDigits_.data());
-  }
   // From the start of a line the four items take at most 47 columns: on a row at least that
   // wide the fit rule starts no new line before any of them and nothing wraps, so the line is
   // their texts one after the other.
   *out++ = ' ';
-  out = putKeptDigits(out, nextOrdinalDigits_, nextOrdinalLength_);
-  *out++ = ' ';
-  out = putText(out, SMALL_PRIME_FRAME);
-  *out++ = ' ';
-  out = putPrimeDigits(out, prime);
-  *out++ = ' ';
-  out = putText(out, PRIME_MARK);
-  *out++ = '\n';
+  out = putKeptDigits(out, ordinal_, static_cast<std::uint64_t>(ordinal));
+  out = putPiece(out, AFTER_ORDINAL);
+  out = putKeptDigits(out, prime_, static_cast<std::uint64_t>(prime));
+  out = putPiece(out, afterPrime_);
   hold(out);
-  // The next ordinal's digits: the last 9s become 0s, and the digit before them grows.
-  nextOrdinal_ = ordinal + 1;
-  std::size_t at = nextOrdinalLength_;
-  while (at > 0 && nextOrdinalDigits_[at - 1] == '9') nextOrdinalDigits_[--at] = '0';
-  if (at > 0) {
-    ++nextOrdinalDigits_[at - 1];
-  } else {
-    std::copy_backward(nextOrdinalDigits_.data(), nextOrdinalDigits_.data() + nextOrdinalLength_,
-                       nextOrdinalDigits_.data() + nextOrdinalLength_ + 1);
-    nextOrdinalDigits_[0] = '1';
-    ++nextOrdinalLength_;
-  }
   return true;
 }
 
@@ -148,7 +152,7 @@ bool BarePrimeLines::takeSmallPrime(double, double prime) {
     console_.printBareLine(std::string_view(digits, static_cast<std::size_t>(end - digits)));
     return !console_.ended();
   }
-  out = putPrimeDigits(out, prime);
+  out = putKeptDigits(out, prime_, static_cast<std::uint64_t>(prime));
   *out++ = '\n';
   hold(out);
   return true;

@@ -15,6 +15,13 @@ namespace primi {
 // one write per block, not one per line.
 inline constexpr std::size_t PRIME_LINE_BLOCK_BYTES = 16384;
 
+// Bytes of a prime line's fixed text, padded to 16: one copy whose size the compiler knows, and
+// the line goes on after the text (the room of a held line takes the bytes past it).
+struct PrimeLinePiece {
+  std::array<char, 16> bytes{};
+  std::size_t length = 0;
+};
+
 // A sink that prints on the console, and the line for 2, which the dialogue writes before any
 // search runs. The lines of small primes are formatted into a block that goes to the console
 // when it is full, when another line is printed, and on flush(). A line taken once the console
@@ -35,45 +42,47 @@ class PrimeLines : public PrimeSink {
   PrimeLines(const PrimeLines&) = delete;
   PrimeLines& operator=(const PrimeLines&) = delete;
 
-  // The room a held line is given: the longest line, 48 bytes with its line end, and the 16
-  // bytes a copy of digits may write past the last of them.
-  static constexpr std::size_t LONGEST_HELD_LINE = 64;
+  // The room a held line is given: the longest line, 49 bytes with its line end (its è in two
+  // bytes of UTF-8), and the 16 bytes a copy of digits or text may write past the last of them.
+  static constexpr std::size_t LONGEST_HELD_LINE = 72;
   // Where the next held line goes, with room for LONGEST_HELD_LINE bytes (a full block is
   // written first); hold() then takes the line that ends at `end`. Null when the line must go
   // item by item instead: the console has ended (looked at once a block), or its current line
   // has begun.
   char* heldLineRoom();
   void hold(const char* end) { heldBytes_ = static_cast<std::size_t>(end - held_.data()); }
-  // Writes the digits of a small prime (below 2^53) at `out`; returns their end.
-  char* putPrimeDigits(char* out, double prime);
+  // The digits of the last whole number written by putKeptDigits: the next one mostly differs
+  // from it in its last four digits only (primes a small gap apart, ordinals one after another).
+  struct KeptDigits {
+    std::array<char, 20> digits{};
+    std::size_t length = 0;
+    std::uint64_t value = 0;
+  };
+  // Writes the digits of a whole number below 10^16 at `out`, and 16 bytes in all; returns
+  // the digits' end.
+  static char* putKeptDigits(char* out, KeptDigits& kept, std::uint64_t value);
 
   Console& console_;
+  KeptDigits prime_;  // the last prime written
 
  private:
   std::array<char, PRIME_LINE_BLOCK_BYTES> held_;
   std::size_t heldBytes_ = 0;
-  // The digits of the last prime written: the next one mostly differs from it in its last four
-  // digits only.
-  std::array<char, 20> primeDigits_{};
-  std::size_t primeLength_ = 0;
-  std::uint64_t lastPrime_ = 0;
 };
 
 // " 1 )   101  è PRIMO" and " 1 )  p = 1000000000039 è PRIMO": the ordinal by the console's
 // number format, every item by the fit rule.
 class NumberedPrimeLines final : public PrimeLines {
  public:
-  explicit NumberedPrimeLines(Console& console) : PrimeLines(console) {}
+  explicit NumberedPrimeLines(Console& console);
   void printTwo() override;
   bool takeSmallPrime(double ordinal, double prime) override;
   bool takeLargePrime(double ordinal, std::string_view digits) override;
 
  private:
-  // The digits of the ordinal after the last one written: ordinals mostly come one after the
-  // other, and one more is a carry through the last digits.
-  std::array<char, 20> nextOrdinalDigits_{};
-  std::size_t nextOrdinalLength_ = 0;
-  double nextOrdinal_ = -1;
+  KeptDigits ordinal_;  // the last ordinal written
+  // The blank after the prime, the mark and the line end, in the bytes the console writes.
+  PrimeLinePiece afterPrime_;
 };
 
 // One prime a line in bare digits, with no wrap, for other programs to read.

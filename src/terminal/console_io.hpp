@@ -41,6 +41,13 @@ class ConsoleIo {
   // so a backend writes exactly what it is given.
   virtual void write(std::string_view text) = 0;
 
+  // The bytes this backend writes for CP850 text, for writeConverted: a text converted once
+  // and then repeated in many lines skips the conversion of every line. A backend that does
+  // not say so takes CP850 in writeConverted as in write.
+  virtual std::string converted(std::string_view text) const { return std::string(text); }
+  // Writes bytes that converted() made (with ASCII between them); '\n' is a line end.
+  virtual void writeConverted(std::string_view bytes) { write(bytes); }
+
   // The width of the console's rows: CONSOLE_WIDTH, or the window's columns on a terminal
   // that has fewer. Pipes and files, and windows of CONSOLE_WIDTH columns or more, keep the
   // CONSOLE_WIDTH layout.

@@ -15,6 +15,16 @@ OutputBuffer::OutputBuffer(int fd, Charset charset, OutputFlush policy, Millisec
 void OutputBuffer::write(std::string_view text) {
   if (error_ != 0) return;
   appendFromCp850(text, charset_, pending_);
+  afterAppend(text);
+}
+
+void OutputBuffer::writeConverted(std::string_view bytes) {
+  if (error_ != 0) return;
+  pending_.append(bytes);
+  afterAppend(bytes);
+}
+
+void OutputBuffer::afterAppend(std::string_view text) {
   const bool lineEnded = text.find('\n') != std::string_view::npos;
   if (policy_ == OutputFlush::AtLineEnd) {
     if (lineEnded) flush();

@@ -41,6 +41,8 @@ class OutputBuffer {
 
   // Appends CP850 text; writes what is collected when the policy says so.
   void write(std::string_view text);
+  // Appends bytes already in the outside charset, by the same policy.
+  void writeConverted(std::string_view bytes);
   // Appends CP850 text and writes everything now, in one write when the buffer allows.
   void writeNow(std::string_view text);
   void flush();
@@ -51,6 +53,9 @@ class OutputBuffer {
   int fd_;
   Charset charset_;
   OutputFlush policy_;
+  // Writes what is collected when the policy says so, after `text` has been appended.
+  void afterAppend(std::string_view text);
+
   MillisecondClock clock_;
   std::int64_t lastFlushMs_ = 0;
   std::string pending_;

@@ -47,6 +47,22 @@ void StreamIo::write(std::string_view text) {
   }
 }
 
+std::string StreamIo::converted(std::string_view text) const {
+  if (outputIsTerminal_) return std::string(text);
+  std::string out;
+  appendFromCp850(text, charset_, out);
+  return out;
+}
+
+void StreamIo::writeConverted(std::string_view bytes) {
+  // A terminal's lines go through write(), which a backend built on this one may refine.
+  if (outputIsTerminal_) {
+    write(bytes);
+  } else {
+    out_.writeConverted(bytes);
+  }
+}
+
 bool StreamIo::readyToRead() {
   out_.flush();
   // Nobody can see an answer any more: the dialogue ends as at the end of input.

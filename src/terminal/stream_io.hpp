@@ -29,6 +29,9 @@ class StreamIo : public ConsoleIo {
            MillisecondClock clock = steadyMilliseconds);
 
   void write(std::string_view text) override;
+  // Off a terminal, the locale's charset; to a terminal, CP850 through write() as it stands.
+  std::string converted(std::string_view text) const override;
+  void writeConverted(std::string_view bytes) override;
   // The window's columns when the output is a terminal narrower than CONSOLE_WIDTH.
   int width() override;
   std::optional<std::string> readLine(int column) override;

@@ -62,16 +62,16 @@ TEST(PrimeLines, SmallPrimeLinesEqualTheItemByItemPrint) {
   }
   std::vector<Line> hugeOrdinals = {
       {999999999999999, 101}, {1e15, 103}, {1e15 + 1, 107}, {1e16, 109}, {9007199254740991, 113}};
-  // Ordinals one after the other across powers of ten, and a start again lower down.
+  // Ordinals one after the other across powers of ten, and starts again lower down.
   std::vector<Line> carries;
-  for (const double from : {8.0, 98.0, 99999998.0, 99999999999998.0, 5.0}) {
+  for (const double from : {8.0, 98.0, 99999998.0, 99999999999998.0, 998.0, 5.0}) {
     for (double k = from; k < from + 5; ++k) carries.push_back({k, 1000003});
   }
   // Primes a small gap apart, with carries through their digits and out of the first one, and
   // a smaller prime after a larger one.
   for (const double prime :
        {89.0, 97.0, 101.0, 99999989.0, 100000007.0, 100000037.0, 999999999989.0, 1000000000039.0,
-        1000000000061.0, 7.0, 9007199254740881.0}) {
+        1000000000061.0, 7.0, 1009.0, 7.0, 9007199254740881.0}) {
     carries.push_back({static_cast<double>(carries.size() + 1), prime});
   }
   std::vector<Line> manyBlocks;

@@ -306,8 +306,9 @@ class WritesIntoAFile(unittest.TestCase):
         text = re.sub(r"tempo di calcolo: \S+ secondi", "tempo di calcolo: T secondi", text)
         self.assertTrue(text == self.expected_file(), "the bytes differ from the dialogue's")
         self.assertLessEqual(len(writes), 300)
-        # No block holds more than 64 KiB: fewer writes would mean strace missed some.
-        self.assertGreaterEqual(len(writes), len(text.encode()) // (64 * 1024))
+        # A block is written once it holds 64 KiB, so it holds less than that and one more
+        # block of 16 KiB of lines: fewer writes would mean strace missed some.
+        self.assertGreaterEqual(len(writes), len(text.encode()) // (80 * 1024))
 
 
 if __name__ == "__main__":

@@ -258,6 +258,29 @@ TEST(StreamIo, OutputToAPipeGoesInBlocks) {
   std::fclose(file);
 }
 
+TEST(StreamIo, ConvertedTextIsWrittenAsWriteWouldWriteIt) {
+  // Lines made of ASCII and of texts converted once go out as write() would have written the
+  // text; to a terminal as well, at the line end, with a control byte shown as '?'.
+  const std::string mark = " \x8A PRIMO\n";
+  for (const Charset& charset : {Charset::Utf8, Charset::Cp850, *singleByteCharset("ISO-8859-1")}) {
+    for (const bool terminal : {false, true}) {
+      Rig written(charset, terminal);
+      Rig converted(charset, terminal);
+      written.console.write(" 1 )   101 " + mark + " 2 \x1b" + mark);
+      converted.console.writeConverted(" 1 )   101 " + converted.console.converted(mark) +
+                                       " 2 \x1b" + converted.console.converted(mark));
+      if (!terminal) {
+        EXPECT_EQ(converted.out.drain(), "") << "off a terminal, held for a block";
+        written.console.finish();
+        converted.console.finish();
+      }
+      const std::string expected = written.out.drain();
+      EXPECT_EQ(converted.out.drain(), expected);
+      EXPECT_EQ(expected.find('\x1b') == std::string::npos, terminal);
+    }
+  }
+}
+
 TEST(StreamIo, PendingOutputIsWrittenAtDestruction) {
   Pipe out;
   {
