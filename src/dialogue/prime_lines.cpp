@@ -64,6 +64,7 @@ void PrimeLines::flush() {
 }
 
 char* PrimeLines::heldLineRoom() {
+  if (held_.empty()) held_.resize(PRIME_LINE_BLOCK_BYTES);
   if (heldBytes_ + LONGEST_HELD_LINE > held_.size()) flush();
   // Held lines all end, so with some held the console's next line starts at its first column.
   if (heldBytes_ == 0 && (console_.ended() || console_.lineFill() != 0)) return nullptr;

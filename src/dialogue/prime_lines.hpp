@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "console/console.hpp"
 #include "workers/prime_sink.hpp"
@@ -13,7 +14,7 @@ namespace primi {
 
 // Bytes of small-prime lines held back and written to the console together: a long list costs
 // one write per block, not one per line.
-inline constexpr std::size_t PRIME_LINE_BLOCK_BYTES = 16384;
+inline constexpr std::size_t PRIME_LINE_BLOCK_BYTES = 65536;
 
 // Bytes of a prime line's fixed text, padded to 16: one copy whose size the compiler knows, and
 // the line goes on after the text (the room of a held line takes the bytes past it).
@@ -66,7 +67,9 @@ class PrimeLines : public PrimeSink {
   KeptDigits prime_;  // the last prime written
 
  private:
-  std::array<char, PRIME_LINE_BLOCK_BYTES> held_;
+  // PRIME_LINE_BLOCK_BYTES from the first line held: on the heap, where a lack of memory is
+  // the program's memory error rather than a stack that cannot grow.
+  std::vector<char> held_;
   std::size_t heldBytes_ = 0;
 };
 

@@ -75,7 +75,7 @@ TEST(PrimeLines, SmallPrimeLinesEqualTheItemByItemPrint) {
     carries.push_back({static_cast<double>(carries.size() + 1), prime});
   }
   std::vector<Line> manyBlocks;
-  for (double k = 1; k <= 3000; ++k) manyBlocks.push_back({k, 100000000000 + 2 * k - 1});
+  for (double k = 1; k <= 10000; ++k) manyBlocks.push_back({k, 100000000000 + 2 * k - 1});
   const std::string longText(77, 'x');
   for (const ListForm form : {ListForm::Numbered, ListForm::Bare}) {
     for (const std::vector<Line>* lines : {&everyLength, &hugeOrdinals, &carries, &manyBlocks}) {
@@ -111,7 +111,7 @@ TEST(PrimeLines, ALineTakenOnceTheConsoleHasEndedEndsTheList) {
   double ordinal = 0;
   while (lines.takeSmallPrime(ordinal + 1, 101)) {
     ordinal += 1;
-    ASSERT_LT(ordinal, 2000);
+    ASSERT_LT(ordinal, 2 * PRIME_LINE_BLOCK_BYTES / 20) << "the list goes on past its block";
   }
   EXPECT_GT(ordinal, 2);
   EXPECT_EQ(io.screen(), " 1 )   101  \x8a PRIMO\n 2 )   101  \x8a PRIMO\n");

@@ -307,8 +307,8 @@ class WritesIntoAFile(unittest.TestCase):
         self.assertTrue(text == self.expected_file(), "the bytes differ from the dialogue's")
         self.assertLessEqual(len(writes), 300)
         # A block is written once it holds 64 KiB, so it holds less than that and one more
-        # block of 16 KiB of lines: fewer writes would mean strace missed some.
-        self.assertGreaterEqual(len(writes), len(text.encode()) // (80 * 1024))
+        # block of 64 KiB of lines: fewer writes would mean strace missed some.
+        self.assertGreaterEqual(len(writes), len(text.encode()) // (128 * 1024))
 
 
 if __name__ == "__main__":
