@@ -59,13 +59,15 @@ void CandidateRing::prepareFor(WorkerPool& pool) {
   const std::size_t slotCount = orderedSlotCount(pool, RING_SLOTS_PER_WORKER);
   // Everything is allocated here, on the main thread, before anything changes: a failure leaves
   // the ring as it was and reaches the caller.
-  auto slots = std::make_unique<PreparedCandidate[]>(slotCount);
+  auto slots = std::make_unique<PreparedCandidate[]>(slotCount * LANE_COUNT);
+  auto batchSizes = std::make_unique<int[]>(slotCount);
   std::unique_ptr<JudgeState, JudgeStorageRelease> judges(
       std::allocator<JudgeState>().allocate(judgeCount), JudgeStorageRelease{judgeCount});
   std::vector<char> built(judgeCount, 0);
   auto openSlots = std::make_unique<std::atomic<std::size_t>[]>(judgeCount);
   for (std::size_t judge = 0; judge < judgeCount; ++judge) openSlots[judge].store(NO_SLOT);
   slots_ = std::move(slots);
+  batchSizes_ = std::move(batchSizes);
   judges_ = std::move(judges);
   built_ = std::move(built);
   openSlots_ = std::move(openSlots);
@@ -84,7 +86,16 @@ JudgeState& CandidateRing::judgeTables(std::size_t judge) {
 }
 
 PreparedCandidate& CandidateRing::prepareSlot(std::size_t index) {
-  PreparedCandidate& prepared = slots_[index];
+  PreparedCandidate& prepared = slots_[index * LANE_COUNT];
+  batchSizes_[index] = 1;
+  prepared.serial = ++prepared_;
+  return prepared;
+}
+
+PreparedCandidate& CandidateRing::addToSlot(std::size_t index) {
+  PRIMI_ASSERT(batchSizes_[index] >= 1 && batchSizes_[index] < LANE_COUNT);
+  PreparedCandidate& prepared =
+      slots_[index * LANE_COUNT + static_cast<std::size_t>(batchSizes_[index]++)];
   prepared.serial = ++prepared_;
   return prepared;
 }
@@ -116,19 +127,42 @@ void CandidateRing::tryShared(PrimeTestState& test, PreparedCandidate& prepared,
 }
 
 void CandidateRing::judge(std::size_t judge, std::size_t slot, const std::atomic<bool>& abandon) {
-  PrimeTestState& test = judgeTables(judge).test;
-  PreparedCandidate& prepared = slots_[slot];
-  // An abandoned candidate is never read; composite keeps it from ever being listed.
-  prepared.verdict = CandidateVerdict::composite;
-  setUpFrom(test, prepared);
-  // A first candidate can end in 5 (a typed value ending in 4): composite, no Montgomery form.
-  if (!test.montgomery.ready || abandon.load(std::memory_order_relaxed)) return;
-  if (!witnessAlonePasses(test, prepared.limbs, 1, abandon)) return;
+  JudgeState& tables = judgeTables(judge);
+  const int count = batchSizes_[slot];
+  PreparedCandidate* const batch = slots_.get() + slot * LANE_COUNT;
+  std::array<PrimeTestState*, LANE_COUNT> tests{};
+  std::array<const CandidateLimbs*, LANE_COUNT> limbs{};
+  for (int k = 0; k < count; ++k) {
+    // An abandoned candidate is never read; composite keeps it from ever being listed.
+    batch[k].verdict = CandidateVerdict::composite;
+    setUpFrom(tables.lane(k), batch[k]);
+    tests[static_cast<std::size_t>(k)] = &tables.lane(k);
+    limbs[static_cast<std::size_t>(k)] = &batch[k].limbs;
+  }
+  if (abandon.load(std::memory_order_relaxed)) return;
+  std::array<bool, LANE_COUNT> passed{};
+  if (count == 1) {
+    // A first candidate can end in 5 (a typed value ending in 4): composite, no Montgomery form.
+    passed[0] =
+        tables.test.montgomery.ready && witnessAlonePasses(tables.test, batch[0].limbs, 1, abandon);
+  } else {
+    firstWitnessesPass(tests, limbs, count, passed, &abandon);
+  }
+  for (int k = 0; k < count; ++k) {
+    if (passed[static_cast<std::size_t>(k)]) {
+      shareRest(judge, tables.lane(k), slot * LANE_COUNT + static_cast<std::size_t>(k), abandon);
+    }
+  }
+}
+
+void CandidateRing::shareRest(std::size_t judge, PrimeTestState& test, std::size_t candidate,
+                              const std::atomic<bool>& abandon) {
+  PreparedCandidate& prepared = slots_[candidate];
   prepared.failed.store(false);
   prepared.nextWitness.store(2);
   pool_->shareOpened();
   if (publishPause != nullptr) publishPause();
-  openSlots_[judge].store(slot);
+  openSlots_[judge].store(candidate);
   prepared.openSerial.store(prepared.serial);
   tryShared(test, prepared, abandon);
   // Abandoned: nobody claims any more; otherwise every witness is taken already.
@@ -147,9 +181,9 @@ bool CandidateRing::help(std::size_t judge, const std::atomic<bool>& abandon) {
   std::size_t chosenJudge = 0;
   std::uint64_t chosenSerial = 0;
   for (std::size_t other = 0; other < judgeCount_; ++other) {
-    const std::size_t slot = openSlots_[other].load();
-    if (slot == NO_SLOT) continue;
-    PreparedCandidate& prepared = slots_[slot];
+    const std::size_t candidate = openSlots_[other].load();
+    if (candidate == NO_SLOT) continue;
+    PreparedCandidate& prepared = slots_[candidate];
     const std::uint64_t serial = prepared.openSerial.load();
     if (serial == 0 || prepared.nextWitness.load() > WITNESS_COUNT) continue;
     if (chosen == nullptr || serial < chosenSerial) {
@@ -168,7 +202,9 @@ bool CandidateRing::help(std::size_t judge, const std::atomic<bool>& abandon) {
       openSlots_[chosenJudge].load() == static_cast<std::size_t>(chosen - slots_.get());
   if (stillOpen) {
     PrimeTestState& test = judgeTables(judge).test;
-    setUpFromJudge(test, judges_.get()[chosenJudge].test);
+    const auto lane =
+        static_cast<int>(static_cast<std::size_t>(chosen - slots_.get()) % LANE_COUNT);
+    setUpFromJudge(test, judges_.get()[chosenJudge].lane(lane));
     tryShared(test, *chosen, abandon);
   }
   chosen->helpers.fetch_sub(1);

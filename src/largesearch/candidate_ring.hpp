@@ -2,12 +2,14 @@
 // judge of the pool, each judge in tables of its own, the later witnesses of a candidate shared.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "limbs/lane_montgomery.hpp"
 #include "limbs/limb_state.hpp"
 #include "primetest/prime_test_state.hpp"
 #include "primetest/random_generator.hpp"
@@ -38,9 +40,15 @@ struct PreparedCandidate {
   std::atomic<bool> failed{false};           // a shared witness has failed
 };
 
-// What one judge owns: the tables of its trials.
+// What one judge owns: the tables of its trials, one per candidate of a batch.
 struct JudgeState {
-  PrimeTestState test;
+  PrimeTestState test;  // the batch's first candidate
+  std::array<PrimeTestState, LANE_COUNT - 1> later;
+
+  PrimeTestState& lane(int k) { return k == 0 ? test : later[static_cast<std::size_t>(k - 1)]; }
+  const PrimeTestState& lane(int k) const {
+    return k == 0 ? test : later[static_cast<std::size_t>(k - 1)];
+  }
 };
 
 // Gives back the storage of `count` judges' tables (they need no destructor).
@@ -53,8 +61,9 @@ struct JudgeStorageRelease {
 // when the pool's judge count changes); a judge touches only its own JudgeState, the slot it was
 // given and, while helping, the share of another judge's slot.
 //
-// The share of a candidate's witnesses. The judge of a candidate sets it up and tries witness 1;
-// most candidates fail there. One that passes is shared:
+// A slot holds a batch of one to LANE_COUNT candidates. Its judge sets every one up and tries
+// their witnesses 1 side by side in the lanes of one power; most candidates fail there. Each that
+// passes is then shared in turn, in batch order:
 //  - The judge counts the share with the pool (shareOpened) before it publishes it (its slot in
 //    openSlots_, then openSerial = serial): whoever sees it open finds it counted.
 //  - Every witness is claimed once, in batches of LANE_COUNT (2..9, 10..17, 18..25) by a
@@ -79,9 +88,15 @@ class CandidateRing final {
   // when it first needs them (so that it is the one to touch their pages), or beforehand.
   JudgeState& judgeTables(std::size_t judge);
   std::size_t slotCount() const { return slotCount_; }
-  // The main thread's hand-over: the slot of the next candidate, with its serial set.
+  // The main thread's hand-over: the slot's batch begun anew with the next candidate, its
+  // serial set; addToSlot puts the next candidate after it in the same batch.
   PreparedCandidate& prepareSlot(std::size_t index);
-  const PreparedCandidate& slot(std::size_t index) const { return slots_[index]; }
+  PreparedCandidate& addToSlot(std::size_t index);
+  int batchSize(std::size_t index) const { return batchSizes_[index]; }
+  // Candidate k of the slot's batch.
+  const PreparedCandidate& slot(std::size_t index, int k = 0) const {
+    return slots_[index * LANE_COUNT + static_cast<std::size_t>(k)];
+  }
 
   // Tests only: run by a judge between counting a share and publishing it, to widen the gap.
   void (*publishPause)() = nullptr;
@@ -97,10 +112,17 @@ class CandidateRing final {
                  const std::atomic<bool>& abandon);
   // Marks the shared witnesses as all taken; the one call that does so first tells the pool.
   void closeShares(PreparedCandidate& prepared, int after);
+  // Shares witnesses 2..25 of candidate `candidate` (its index in slots_), which passed witness 1
+  // in `test`, until they are tried, and writes its verdict.
+  void shareRest(std::size_t judge, PrimeTestState& test, std::size_t candidate,
+                 const std::atomic<bool>& abandon);
 
   static constexpr std::size_t NO_SLOT = SIZE_MAX;
   WorkerPool* pool_ = nullptr;
+  // LANE_COUNT candidates per slot, those of slot s at s LANE_COUNT ..; the batch's size in
+  // batchSizes_[s].
   std::unique_ptr<PreparedCandidate[]> slots_;
+  std::unique_ptr<int[]> batchSizes_;
   std::size_t slotCount_ = 0;
   std::uint64_t prepared_ = 0;
   std::size_t judgeCount_ = 0;  // the workers and the main thread
@@ -108,7 +130,8 @@ class CandidateRing final {
   // judge j only (the main thread is the last), flagged in built_[j].
   std::unique_ptr<JudgeState, JudgeStorageRelease> judges_;
   std::vector<char> built_;
-  // Per judge: the slot whose witnesses it shares, NO_SLOT when none; read by every helper.
+  // Per judge: the candidate (index in slots_) whose witnesses it shares, NO_SLOT when none; read
+  // by every helper.
   std::unique_ptr<std::atomic<std::size_t>[]> openSlots_;
 };
 

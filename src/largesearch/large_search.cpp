@@ -11,6 +11,7 @@
 #include "largesearch/step_candidate.hpp"
 #include "limbs/candidate_limbs.hpp"
 #include "limbs/candidate_text.hpp"
+#include "limbs/lane_montgomery.hpp"
 #include "limits.hpp"
 #include "primetest/verdict.hpp"
 #include "primetest/witnesses.hpp"
@@ -50,27 +51,35 @@ double trialsPerPrime(int digitCount, std::uint64_t bound) {
 class LargeList final : public OrderedWork {
  public:
   LargeList(PrimeSink& sink, const SecondsClock& clockSeconds, LargeSearchState& state,
-            double requestedCount, double trialsPerPrime)
+            double requestedCount, double trialsPerPrime, int batch)
       : sink_(sink),
         clockSeconds_(clockSeconds),
         state_(state),
         requestedCount_(requestedCount),
-        trialsPerPrime_(trialsPerPrime) {}
+        trialsPerPrime_(trialsPerPrime),
+        batch_(batch) {}
 
   bool prepare(std::size_t slot, OrderedList&) override {
+    // A batch of survivors of one digit count, so of one limb count; it closes before the first
+    // clock reading of a candidate that would not fit.
+    int count = 0;
+    int digitCount = 0;
     for (;;) {
+      if (count == batch_ || (count > 0 && state_.limbs.digitCount != digitCount)) return true;
       const float clockReading = clockSeconds_();
       if (candidateHasSmallFactor(state_.sieve)) {
         skipWitnesses(state_.skippedDraws, state_.generator, clockReading);
         stepMainCandidate(state_);
         continue;
       }
-      PreparedCandidate& prepared = state_.ring.prepareSlot(slot);
+      PreparedCandidate& prepared =
+          count == 0 ? state_.ring.prepareSlot(slot) : state_.ring.addToSlot(slot);
       drawWitnesses(prepared.witnesses, prepared.witnessDigits, state_.generator, clockReading);
       prepared.limbs = state_.limbs;
       prepared.generatorAfter = state_.generator;
+      digitCount = state_.limbs.digitCount;
+      ++count;
       stepMainCandidate(state_);
-      return true;
     }
   }
 
@@ -82,24 +91,27 @@ class LargeList final : public OrderedWork {
   }
 
   bool takeBack(std::size_t slot) override {
-    const PreparedCandidate& judged = state_.ring.slot(slot);
-    if (judged.verdict != CandidateVerdict::probablePrime) return true;
-    state_.primeCount += 1;
-    writeCandidateText(state_.primeText, judged.limbs.candidate, judged.limbs.limbWidth);
-    if (sink_.takeLargePrime(state_.primeCount, state_.primeText) &&
-        state_.primeCount != requestedCount_) {
-      return true;
+    for (int k = 0; k < state_.ring.batchSize(slot); ++k) {
+      const PreparedCandidate& judged = state_.ring.slot(slot, k);
+      if (judged.verdict != CandidateVerdict::probablePrime) continue;
+      state_.primeCount += 1;
+      writeCandidateText(state_.primeText, judged.limbs.candidate, judged.limbs.limbWidth);
+      if (sink_.takeLargePrime(state_.primeCount, state_.primeText) &&
+          state_.primeCount != requestedCount_) {
+        continue;
+      }
+      // As a search that stopped at this prime leaves it: the generator as if no later candidate
+      // had drawn its witnesses.
+      state_.generator = judged.generatorAfter;
+      return false;
     }
-    // As a search that stopped at this prime leaves it: the generator as if no later candidate
-    // had drawn its witnesses.
-    state_.generator = judged.generatorAfter;
-    return false;
+    return true;
   }
 
   std::uint64_t usefulItems() const override {
     // Three times the candidates the primes still wanted take on average: a longer gap than
     // that is rare, and only slower then, never different.
-    return windowFor(3 * (requestedCount_ - state_.primeCount) * trialsPerPrime_);
+    return windowFor(3 * (requestedCount_ - state_.primeCount) * trialsPerPrime_ / batch_);
   }
 
  private:
@@ -108,6 +120,7 @@ class LargeList final : public OrderedWork {
   LargeSearchState& state_;
   const double requestedCount_;
   const double trialsPerPrime_;
+  const int batch_;  // survivors per item
 };
 
 }  // namespace
@@ -123,8 +136,12 @@ void largeSearch(PrimeSink& sink, const SecondsClock& clockSeconds, LargeSearchS
   const std::uint64_t bound = sieveBoundFor(state.limbs.digitCount);
   startSieveOnWorkers(state.sieve, smallPrimeTable(), bound, state.limbs.candidate,
                       state.limbs.limbBase, workers);
+  // With workers a judge tries the first witnesses of a batch of survivors in the lanes of one
+  // power. The main thread alone takes one survivor at a time: a batch would read the clock for
+  // candidates past the list's last prime, which a search without threads never reads.
+  const int batch = workers.workerCount() > 0 ? LANE_COUNT : 1;
   LargeList list(sink, clockSeconds, state, requestedCount,
-                 trialsPerPrime(state.limbs.digitCount, bound));
+                 trialsPerPrime(state.limbs.digitCount, bound), batch);
   runOrdered(workers, list, RING_SLOTS_PER_WORKER);
 }
 

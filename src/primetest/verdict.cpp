@@ -146,6 +146,101 @@ bool witnessesPass(PrimeTestState& test, const CandidateLimbs& limbs, int first,
   return true;
 }
 
+void firstWitnessesPass(const std::array<PrimeTestState*, LANE_COUNT>& tests,
+                        const std::array<const CandidateLimbs*, LANE_COUNT>& limbs, int count,
+                        std::array<bool, LANE_COUNT>& passed, const std::atomic<bool>* giveUp) {
+  PRIMI_ASSERT(count >= 1 && count <= LANE_COUNT);
+  passed.fill(false);
+  // The candidates still to try in lanes, in order; the others are settled here.
+  std::array<int, LANE_COUNT> waiting{};
+  int waitingCount = 0;
+  for (int r = 0; r < count; ++r) {
+    PrimeTestState& test = *tests[static_cast<std::size_t>(r)];
+    const CandidateLimbs& candidate = *limbs[static_cast<std::size_t>(r)];
+    test.witnessIndex = 0;
+    if (!test.montgomery.ready) continue;
+    if (test.exponentBits.top == 0) {
+      // d = 1 leaves the witness unreduced (exponentiate): alone.
+      clearAccumulator(test.accumulator, candidate.candidate);
+      passed[static_cast<std::size_t>(r)] = witnessPasses(test, candidate, 1, giveUp);
+      continue;
+    }
+    waiting[static_cast<std::size_t>(waitingCount++)] = r;
+  }
+  // One power for the waiting candidates of each limb count, the first one's count first.
+  while (waitingCount > 0) {
+    const int limbCount = tests[static_cast<std::size_t>(waiting[0])]->montgomery.limbs;
+    std::array<int, LANE_COUNT> group{};
+    int groupCount = 0;
+    int kept = 0;
+    for (int k = 0; k < waitingCount; ++k) {
+      const int r = waiting[static_cast<std::size_t>(k)];
+      if (tests[static_cast<std::size_t>(r)]->montgomery.limbs == limbCount) {
+        group[static_cast<std::size_t>(groupCount++)] = r;
+      } else {
+        waiting[static_cast<std::size_t>(kept++)] = r;
+      }
+    }
+    waitingCount = kept;
+    if (givenUp(giveUp)) return;
+    if (groupCount == 1) {
+      const int r = group[0];
+      PrimeTestState& test = *tests[static_cast<std::size_t>(r)];
+      clearAccumulator(test.accumulator, limbs[static_cast<std::size_t>(r)]->candidate);
+      passed[static_cast<std::size_t>(r)] =
+          witnessPasses(test, *limbs[static_cast<std::size_t>(r)], 1, giveUp);
+      continue;
+    }
+    // The lanes past the group repeat its first candidate, their results unread.
+    std::array<const MontgomeryModulus*, LANE_COUNT> mods{};
+    std::array<ExponentView, LANE_COUNT> exponents{};
+    for (int lane = 0; lane < LANE_COUNT; ++lane) {
+      const PrimeTestState& test = *tests[static_cast<std::size_t>(
+          group[static_cast<std::size_t>(lane < groupCount ? lane : 0)])];
+      mods[static_cast<std::size_t>(lane)] = &test.montgomery;
+      exponents[static_cast<std::size_t>(lane)] =
+          ExponentView{test.exponentBits.data(), test.exponentBits.top};
+    }
+    LaneModulus lanes;
+    setUpLaneModulus(lanes, mods);
+    // Each witness reduced and in Montgomery form of its own modulus, as exponentiate makes it.
+    LaneLimbs bases;
+    MontgomeryLimbs firstBase;
+    for (int lane = 0; lane < groupCount; ++lane) {
+      const int r = group[static_cast<std::size_t>(lane)];
+      PrimeTestState& test = *tests[static_cast<std::size_t>(r)];
+      const CandidateLimbs& candidate = *limbs[static_cast<std::size_t>(r)];
+      clearAccumulator(test.accumulator, candidate.candidate);
+      loadWitness(test.accumulator, test.powerChain, test.witnesses[1], candidate.limbWidth,
+                  candidate.limbBase);
+      DecimalLimbs witness{};
+      for (int i = 0; i <= test.accumulator.top; ++i) witness[i] = test.accumulator[i];
+      witness.top = test.accumulator.top;
+      reduceToResidue(test.montgomery, witness);
+      MontgomeryLimbs base;
+      toMontgomery(test.montgomery, witness, base);
+      copyLaneIn(lanes, base, lane, bases);
+      if (lane == 0) firstBase = base;
+    }
+    for (int lane = groupCount; lane < LANE_COUNT; ++lane)
+      copyLaneIn(lanes, firstBase, lane, bases);
+    if (givenUp(giveUp)) return;
+    LaneLimbs powers;
+    laneFixedWindowPower(lanes, bases, exponents, powers);
+    if (givenUp(giveUp)) return;
+    for (int lane = 0; lane < groupCount; ++lane) {
+      const int r = group[static_cast<std::size_t>(lane)];
+      PrimeTestState& test = *tests[static_cast<std::size_t>(r)];
+      test.witnessIndex = 1;
+      MontgomeryLimbs power;
+      copyLaneOut(lanes, powers, lane, power);
+      fromMontgomery(test.montgomery, power, test.accumulator);
+      passed[static_cast<std::size_t>(r)] =
+          powerPasses(test, *limbs[static_cast<std::size_t>(r)], power);
+    }
+  }
+}
+
 void normaliseAccumulator(DecimalLimbs& accumulator, const DecimalLimbs& candidate,
                           double limbBase) {
   const int cT = candidate.top;

@@ -1,10 +1,12 @@
 // The strong-probable-prime verdict over the 25 witnesses.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <optional>
 
 #include "limbs/decimal_limbs.hpp"
+#include "limbs/lane_montgomery.hpp"
 #include "limbs/limb_state.hpp"
 #include "primetest/prime_test_state.hpp"
 
@@ -34,6 +36,16 @@ bool witnessPasses(PrimeTestState& test, const CandidateLimbs& limbs, int witnes
 // *giveUp is true (when given) it says false.
 bool witnessesPass(PrimeTestState& test, const CandidateLimbs& limbs, int first, int count,
                    const std::atomic<bool>* giveUp = nullptr);
+
+// Trials of witness 1 of `count` candidates (at most LANE_COUNT), candidate r in tests[r] set up
+// for limbs[r], side by side in the lanes of one power with a modulus and an exponent per lane
+// (one power per limb count among them), each judged as witnessPasses judges it: passed[r] says
+// whether candidate r passes, with x of its witness in its accumulator. A candidate with no
+// Montgomery form does not pass. Once *giveUp is true (when given) the answers are false.
+void firstWitnessesPass(const std::array<PrimeTestState*, LANE_COUNT>& tests,
+                        const std::array<const CandidateLimbs*, LANE_COUNT>& limbs, int count,
+                        std::array<bool, LANE_COUNT>& passed,
+                        const std::atomic<bool>* giveUp = nullptr);
 
 // Tries witnesses 1..25 of test in order (the first alone, the rest in batches of the lanes); the
 // first that fails makes the candidate composite.

@@ -1,12 +1,14 @@
 // Witness trials in batches of the lanes against the same trials one at a time: the same answer,
 // the same first failing witness and the same x left in the accumulator, for primes, for
 // composites that fail at every place of a batch, for witnesses at or above N (13- and 14-digit
-// candidates) and multiples of N, and for d = 1, on every dispatch path.
+// candidates) and multiples of N, and for d = 1, on every dispatch path; and witness 1 of several
+// candidates side by side, a modulus per lane, against each candidate's trial alone.
 #include <gtest/gtest.h>
 
 #include <gmpxx.h>
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -105,6 +107,76 @@ TEST(WitnessBatch, WitnessesAtOrAboveNAndDEqualToOne) {
   ASSERT_EQ(s->test.exponentBits.top, 0);
   setWitnesses(*s, {2, 3, fermat - 1, 1, 5, 7, 11, 13});
   expectBatchesAgree(*s, "N=" + fermat.get_str());
+}
+
+// Witness 1 of candidates[first .. first + count) side by side on copies of their states, and
+// alone on other copies: answers, witness index and accumulators agree.
+void expectFirstWitnessesAgree(const std::vector<std::unique_ptr<test::CandidateState>>& candidates,
+                               std::size_t first, int count, KernelPath path) {
+  std::vector<std::unique_ptr<test::CandidateState>> lanes;
+  std::vector<std::unique_ptr<test::CandidateState>> alone;
+  std::array<PrimeTestState*, LANE_COUNT> tests{};
+  std::array<const CandidateLimbs*, LANE_COUNT> limbs{};
+  for (int r = 0; r < count; ++r) {
+    const test::CandidateState& prepared = *candidates[first + static_cast<std::size_t>(r)];
+    lanes.push_back(std::make_unique<test::CandidateState>(prepared));
+    alone.push_back(std::make_unique<test::CandidateState>(prepared));
+    lanes.back()->test.montgomery.path = path;
+    alone.back()->test.montgomery.path = path;
+    tests[static_cast<std::size_t>(r)] = &lanes.back()->test;
+    limbs[static_cast<std::size_t>(r)] = &lanes.back()->limbs;
+  }
+  std::array<bool, LANE_COUNT> passed{};
+  firstWitnessesPass(tests, limbs, count, passed);
+  for (int r = 0; r < count; ++r) {
+    test::CandidateState& single = *alone[static_cast<std::size_t>(r)];
+    clearAccumulator(single.test.accumulator, single.limbs.candidate);
+    const bool passes = witnessPasses(single.test, single.limbs, 1);
+    SCOPED_TRACE("candidate " + std::to_string(first + static_cast<std::size_t>(r)) + " of " +
+                 std::to_string(count) + " from " + std::to_string(first) + " " +
+                 kernelPathName(path));
+    EXPECT_EQ(passed[static_cast<std::size_t>(r)], passes);
+    EXPECT_EQ(lanes[static_cast<std::size_t>(r)]->test.witnessIndex, single.test.witnessIndex);
+    EXPECT_EQ(lanes[static_cast<std::size_t>(r)]->test.accumulator, single.test.accumulator);
+  }
+}
+
+// Primes and composites of one limb count and of several (a power for each), a strong
+// pseudoprime to its witness, witness 1 equal to N, N - 1 or above N, and d = 1, in batches of
+// every size and at every offset.
+TEST(WitnessBatch, FirstWitnessesOfSeveralCandidates) {
+  std::vector<std::unique_ptr<test::CandidateState>> candidates;
+  const auto add = [&](const mpz_class& n, const std::vector<mpz_class>& witness1) {
+    candidates.push_back(std::make_unique<test::CandidateState>());
+    test::prepareCandidate(*candidates.back(), n);
+    if (!witness1.empty()) setWitnesses(*candidates.back(), witness1);
+  };
+  for (const std::string& start : std::vector<std::string>{
+           "1" + std::string(99, '0'), "3" + std::string(99, '0'), "1" + std::string(249, '0')}) {
+    mpz_class p(start);
+    for (int k = 0; k < 5; ++k) {
+      mpz_nextprime(p.get_mpz_t(), p.get_mpz_t());
+      add(p, {});
+      const mpz_class odd = mpz_divisible_ui_p(mpz_class(p + 2).get_mpz_t(), 5) ? p + 4 : p + 2;
+      add(odd, {});  // mostly composite
+    }
+  }
+  mpz_class p13;
+  mpz_nextprime(p13.get_mpz_t(), mpz_class("1000000000000").get_mpz_t());
+  add(p13, {p13});
+  add(p13, {p13 - 1});
+  add(p13, {p13 + 5});
+  add(mpz_class("3825123056546413051"), {2});  // a strong pseudoprime to 2
+  add(test::powerOfTwo(44) + 1, {3});          // d = 1
+  add(mpz_class("1" + std::string(150, '0') + "1"), {});
+  for (KernelPath path : runnableKernelPaths()) {
+    for (int count = 1; count <= LANE_COUNT; ++count) {
+      for (std::size_t first = 0; first + static_cast<std::size_t>(count) <= candidates.size();
+           first += static_cast<std::size_t>(count)) {
+        expectFirstWitnessesAgree(candidates, first, count, path);
+      }
+    }
+  }
 }
 
 }  // namespace
