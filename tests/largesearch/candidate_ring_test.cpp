@@ -1,6 +1,8 @@
 // The ring's shared witnesses: a candidate that passes its first witness has its other 24 tried
 // by whichever workers come, and the verdict must be the one of the 25 trials in order, also
-// when a later witness fails (strong pseudoprimes to the first bases) or only the last one does.
+// when a later witness fails (strong pseudoprimes to the first bases) or only the last one does,
+// and when a slot holds a batch of candidates of several limb counts whose first witnesses are
+// tried side by side.
 #include <gtest/gtest.h>
 
 #include <gmpxx.h>
@@ -14,6 +16,7 @@
 
 #include "largesearch/candidate_ring.hpp"
 #include "limbs/candidate_limbs.hpp"
+#include "limbs/lane_montgomery.hpp"
 #include "limits.hpp"
 #include "primetest/prime_test_set_up.hpp"
 #include "primetest/verdict.hpp"
@@ -75,8 +78,9 @@ std::vector<Case> cases() {
   };
 }
 
-// The ring in an ordered list: prepare fills the next slot from `fill`, takeBack checks the verdict
-// and ends the list after `items`.
+// The ring in an ordered list: prepare fills the next slot with a batch of up to `batch`
+// candidates from `fill`, takeBack checks their verdicts in order; the list ends after `items`
+// candidates.
 template <typename Fill, typename Check>
 struct RingList final : OrderedWork {
   CandidateRing& ring;
@@ -84,12 +88,14 @@ struct RingList final : OrderedWork {
   Check check;
   std::uint64_t items;
   std::uint64_t prepared = 0;
+  int batch;
   std::uint64_t taken = 0;
-  RingList(CandidateRing& r, Fill f, Check c, std::uint64_t n)
-      : ring(r), fill(f), check(c), items(n) {}
+  RingList(CandidateRing& r, Fill f, Check c, std::uint64_t n, int b)
+      : ring(r), fill(f), check(c), items(n), batch(b) {}
   bool prepare(std::size_t slot, OrderedList&) override {
     if (prepared == items) return false;
     fill(ring.prepareSlot(slot), prepared++);
+    for (int k = 1; k < batch && prepared < items; ++k) fill(ring.addToSlot(slot), prepared++);
     return true;
   }
   void judge(std::size_t judge, std::size_t slot, const std::atomic<bool>& abandon) override {
@@ -98,19 +104,25 @@ struct RingList final : OrderedWork {
   bool help(std::size_t judge, const std::atomic<bool>& abandon) override {
     return ring.help(judge, abandon);
   }
-  bool takeBack(std::size_t slot) override { return check(ring.slot(slot), taken++); }
+  bool takeBack(std::size_t slot) override {
+    for (int k = 0; k < ring.batchSize(slot); ++k) {
+      if (!check(ring.slot(slot, k), taken++)) return false;
+    }
+    return true;
+  }
 };
 
 template <typename Fill, typename Check>
-void runRing(WorkerPool& pool, CandidateRing& ring, std::uint64_t items, Fill fill, Check check) {
+void runRing(WorkerPool& pool, CandidateRing& ring, std::uint64_t items, Fill fill, Check check,
+             int batch = 1) {
   ring.prepareFor(pool);
-  RingList<Fill, Check> list(ring, fill, check, items);
+  RingList<Fill, Check> list(ring, fill, check, items, batch);
   runOrdered(pool, list, RING_SLOTS_PER_WORKER);
 }
 
 // The cases one after the other, round after round, checked in order.
 void runTable(WorkerPool& pool, CandidateRing& ring, const std::vector<Case>& table, int rounds,
-              const std::string& where) {
+              const std::string& where, int batch = 1) {
   runRing(
       pool, ring, rounds * table.size(),
       [&](PreparedCandidate& prepared, std::uint64_t item) {
@@ -122,7 +134,8 @@ void runTable(WorkerPool& pool, CandidateRing& ring, const std::vector<Case>& ta
         const Case& c = table[item % table.size()];
         EXPECT_EQ(judged.verdict, c.expected) << c.why << ", " << where << ", item " << item;
         return true;
-      });
+      },
+      batch);
 }
 
 TEST(CandidateRing, SharedWitnessesGiveTheVerdictOfTheTrialsInOrder) {
@@ -131,10 +144,14 @@ TEST(CandidateRing, SharedWitnessesGiveTheVerdictOfTheTrialsInOrder) {
     ASSERT_EQ(inOrder(c), c.expected) << c.text << ": " << c.why;
   }
   // Many copies of the table in flight at once, so that helpers meet every kind of end.
+  // Batches of the lanes, and of three so that every case meets every place of a batch.
   for (const std::size_t threads : {1u, 2u, 3u, 8u}) {
     WorkerPool pool(threads);
     auto ring = std::make_unique<CandidateRing>();
-    runTable(pool, *ring, table, 40, std::to_string(threads) + " threads");
+    for (const int batch : {1, LANE_COUNT, 3}) {
+      runTable(pool, *ring, table, 40,
+               std::to_string(threads) + " threads, batches of " + std::to_string(batch), batch);
+    }
   }
 }
 
