@@ -186,14 +186,18 @@ TEST(OrderedPipeline, ATakeBackThatEndsTheListLeavesTheRestAlone) {
 
 // Item 0 stays with its judge until the list abandons it; the others are quick.
 struct StuckWork : OrderedWork {
+  // The main thread judges items too while it waits, and it alone ends the list: item 1 taken
+  // there would wait for an abandon that cannot come, so only a worker holds on to it.
+  explicit StuckWork(const WorkerPool& pool) : mainJudge(pool.workerCount()) {}
+  const std::size_t mainJudge;
   std::atomic<int> stuckStarted{0};
   std::atomic<int> sawAbandon{0};
   std::atomic<int> judged{0};
   std::uint64_t prepared = 0;
   bool prepare(std::size_t, OrderedList&) override { return prepared++ < 40; }
-  void judge(std::size_t, std::size_t slot, const std::atomic<bool>& abandon) override {
+  void judge(std::size_t worker, std::size_t slot, const std::atomic<bool>& abandon) override {
     judged.fetch_add(1);
-    if (slot != 1) return;
+    if (slot != 1 || worker == mainJudge) return;
     stuckStarted.fetch_add(1);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!abandon.load(std::memory_order_relaxed)) {
@@ -207,7 +211,7 @@ struct StuckWork : OrderedWork {
 
 TEST(OrderedPipeline, AnEndedListAbandonsTheWorkUnderWay) {
   WorkerPool pool(4);
-  StuckWork stuck;
+  StuckWork stuck(pool);
   const auto before = std::chrono::steady_clock::now();
   runOrdered(pool, stuck, 8);
   EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(30));
