@@ -136,10 +136,11 @@ void largeSearch(PrimeSink& sink, const SecondsClock& clockSeconds, LargeSearchS
   const std::uint64_t bound = sieveBoundFor(state.limbs.digitCount);
   startSieveOnWorkers(state.sieve, smallPrimeTable(), bound, state.limbs.candidate,
                       state.limbs.limbBase, workers);
-  // With workers a judge tries the first witnesses of a batch of survivors in the lanes of one
-  // power. The main thread alone takes one survivor at a time: a batch would read the clock for
-  // candidates past the list's last prime, which a search without threads never reads.
-  const int batch = workers.workerCount() > 0 ? LANE_COUNT : 1;
+  // A judge, the main thread alone included, tries the first witnesses of a batch of survivors in
+  // the lanes of one power. Candidates of the last prime's batch past that prime read the clock
+  // and draw witnesses too; nothing of theirs is shown, and the generator is set back to where
+  // the last prime left it.
+  const int batch = LANE_COUNT;
   LargeList list(sink, clockSeconds, state, requestedCount,
                  trialsPerPrime(state.limbs.digitCount, bound), batch);
   runOrdered(workers, list, RING_SLOTS_PER_WORKER);

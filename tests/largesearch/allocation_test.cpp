@@ -1,6 +1,7 @@
 // The candidate cycle allocates nothing per candidate: a list across a long prime gap costs as
 // many heap allocations as a list whose start is the prime itself, at every size of the limbs
 // (and on the portable kernels in the portable build).
+#include <gmpxx.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -15,6 +16,7 @@
 #include "console/console.hpp"
 #include "largesearch/large_search.hpp"
 #include "smallprimes/small_primes.hpp"
+#include "support/last_batch.hpp"
 #include "support/scripted_console.hpp"
 #include "workers/parallel_for.hpp"
 #include "workers/prime_sink.hpp"
@@ -55,8 +57,8 @@ struct LastPrime final : PrimeSink {
   }
 };
 
-// Allocations made while listing one prime from `start`; returns the candidates set up too.
-long allocationsOfOneLine(const std::string& start, std::string& listed, int& candidates) {
+// Allocations made while listing one prime from `start`; returns the clock readings too.
+long allocationsOfOneLine(const std::string& start, std::string& listed, int& readings) {
   test::ScriptedConsole io;
   Console console(io);
   LastPrime last;
@@ -67,7 +69,7 @@ long allocationsOfOneLine(const std::string& start, std::string& listed, int& ca
   largeSearch(last, clock, *state, start, 1, alone);
   const long made = allocations.load() - before;
   listed = last.digits;
-  candidates = io.clockReads();
+  readings = io.clockReads();
   return made;
 }
 
@@ -97,13 +99,19 @@ TEST(LargeSearchAllocation, NoneForTheCandidatesOfAPrimeGap) {
   };
   for (const GapCase& c : cases) {
     SCOPED_TRACE(c.prime);
+    // Both lists set up the rest of the prime's batch past it; the one from below the gap sets up
+    // every candidate of the gap first, each with its clock reading.
+    const long gap = test::candidatesBetween(mpz_class(c.start), mpz_class(c.prime)) - 1;
+    ASSERT_GT(gap, c.candidatesAtLeast);
     std::string listed;
-    int candidates = 0;
-    const long acrossGap = allocationsOfOneLine(c.start, listed, candidates);
+    int readings = 0;
+    const long acrossGap = allocationsOfOneLine(c.start, listed, readings);
     ASSERT_EQ(listed, c.prime);
-    ASSERT_GT(candidates, c.candidatesAtLeast);
-    const long primeStart = allocationsOfOneLine(c.prime, listed, candidates);
-    ASSERT_EQ(candidates, 1);
+    ASSERT_GT(readings, gap);
+    const long primeStart = allocationsOfOneLine(c.prime, listed, readings);
+    ASSERT_EQ(listed, c.prime);
+    ASSERT_GE(readings, 1);
+    ASSERT_LE(readings, 1 + test::readingsPastTheLastPrimeAtMost(mpz_class(c.prime)));
     EXPECT_EQ(acrossGap, primeStart);
   }
 }

@@ -1,6 +1,7 @@
 // The large search, alone and with workers, against the cycle without the small-factor sieve,
-// with a clock that moves at every reading: the same screen, and the generator left where the
-// candidate-by-candidate search leaves it; alone, also the same clock readings and witnesses.
+// with a clock that moves at every reading: the same screen, the generator left where the
+// candidate-by-candidate search leaves it and the same witnesses drawn for the last prime; alone,
+// also every clock reading up to the last prime and past it only those of its batch.
 #include <gmpxx.h>
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include "console/console.hpp"
 #include "dialogue/prime_lines.hpp"
 #include "largesearch/large_search.hpp"
+#include "support/last_batch.hpp"
 #include "support/reference_large_search.hpp"
 #include "support/scripted_console.hpp"
 #include "workers/worker_pool.hpp"
@@ -26,8 +28,8 @@ std::vector<TimeOfDay> movingClock() {
   return readings;
 }
 
-// What a listing leaves: the screen, the clock readings, and where the generator and the
-// witnesses of the last candidate judged on the main thread stand.
+// What a listing leaves: the screen, the clock readings, where the generator stands and the
+// witnesses drawn for the last prime.
 struct Listing {
   std::string screen;
   int clockReads = 0;
@@ -51,10 +53,11 @@ Listing list(Search search, State state) {
 
 void expectSameListing(const std::string& start, double count) {
   auto referenceState = std::make_unique<test::ReferenceSearchState>();
+  std::string lastPrime;
   const Listing reference = list(
       [&](Console& console) {
-        std::string text = start;
-        test::referenceLargeSearch(console, *referenceState, text, count);
+        lastPrime = start;
+        test::referenceLargeSearch(console, *referenceState, lastPrime, count);
       },
       [&] {
         return Listing{"", 0, referenceState->primeCount, referenceState->generator,
@@ -72,8 +75,10 @@ void expectSameListing(const std::string& start, double count) {
               lines, [&console] { return console.clockSeconds(); }, *state, start, count, pool);
         },
         [&] {
+          const PreparedCandidate* last = test::lastPrimeInRing(*state);
+          EXPECT_NE(last, nullptr) << "start " << start;
           return Listing{"", 0, state->primeCount, state->generator,
-                         state->ring.judgeTables(pool.workerCount()).test.witnesses};
+                         last != nullptr ? last->witnesses : WitnessSlots{}};
         });
   }
   for (const Listing& fast : listings) {
@@ -83,11 +88,15 @@ void expectSameListing(const std::string& start, double count) {
     // The i-th clock reading seeds the i-th candidate's witnesses in all three, so the
     // generator must end in the same state.
     EXPECT_EQ(fast.generator.randomState, reference.generator.randomState) << "start " << start;
+    EXPECT_EQ(fast.witnesses, reference.witnesses) << "start " << start;
   }
-  // Alone, the search reads the clock once per candidate up to the last prime and leaves that
-  // prime's witnesses; the pool prepares candidates past it, whose readings and draws it drops.
-  EXPECT_EQ(listings[0].clockReads, reference.clockReads) << "start " << start;
-  EXPECT_EQ(listings[0].witnesses, reference.witnesses) << "start " << start;
+  // Alone, the search reads the clock once per candidate up to the last prime, and past it only
+  // for the rest of that prime's batch; the pool prepares further items past it. Their readings
+  // and draws are dropped.
+  EXPECT_GE(listings[0].clockReads, reference.clockReads) << "start " << start;
+  EXPECT_LE(listings[0].clockReads,
+            reference.clockReads + test::readingsPastTheLastPrimeAtMost(mpz_class(lastPrime)))
+      << "start " << start;
 }
 
 std::string text(const mpz_class& v) {

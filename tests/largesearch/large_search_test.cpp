@@ -21,6 +21,7 @@
 #include "largesearch/step_candidate.hpp"
 #include "limbs/candidate_limbs.hpp"
 #include "limbs/candidate_text.hpp"
+#include "support/last_batch.hpp"
 #include "support/limb_oracle.hpp"
 #include "support/reference_large_search.hpp"
 #include "support/scripted_console.hpp"
@@ -85,14 +86,13 @@ std::vector<std::string> listedPrimes(const std::string& screen) {
   return primes;
 }
 
-// Numbers from `from` to `to` that are prime to 10: the candidates the cycle sets up.
-long candidatesBetween(const mpz_class& from, const mpz_class& to) {
-  long count = 0;
-  for (mpz_class v = from; v <= to; v += 1) {
-    const long last = mpz_class(v % 10).get_si();
-    if (last == 1 || last == 3 || last == 7 || last == 9) ++count;
-  }
-  return count;
+using test::candidatesBetween;
+
+// The clock readings of a list whose candidates up to its last prime `last` are `upToLast`: one
+// per candidate up to it, and past it only those of the rest of its batch.
+void expectReadings(int reads, long upToLast, const mpz_class& last) {
+  EXPECT_GE(reads, upToLast) << "last prime " << last;
+  EXPECT_LE(reads, upToLast + test::readingsPastTheLastPrimeAtMost(last)) << "last prime " << last;
 }
 
 TEST(LargeSearch, ListsTheFirstPrimesAboveTenToTheTwelve) {
@@ -101,10 +101,11 @@ TEST(LargeSearch, ListsTheFirstPrimesAboveTenToTheTwelve) {
   EXPECT_EQ(run.io.screen(), primeLine(1, "1000000000039") + primeLine(2, "1000000000061") +
                                  primeLine(3, "1000000000063") + primeLine(4, "1000000000091"));
   EXPECT_EQ(run.state->primeCount, 4);
-  // The list ends on its last prime, which is not stepped: one clock reading per set-up pass,
-  // and every number from the start prime to 10 is set up once.
-  EXPECT_EQ(run.io.clockReads(),
-            candidatesBetween(mpz_class("1000000000001"), mpz_class("1000000000091")));
+  // Every number from the start prime to 10 is set up once up to the last prime, with one clock
+  // reading per set-up pass.
+  expectReadings(run.io.clockReads(),
+                 candidatesBetween(mpz_class("1000000000001"), mpz_class("1000000000091")),
+                 mpz_class("1000000000091"));
 }
 
 TEST(LargeSearch, StepsOverMultiplesOfTwoAndFive) {
@@ -181,16 +182,18 @@ TEST(LargeSearch, ListsAcrossAGrowingDigitCount) {
   run.list(3);
   EXPECT_EQ(run.io.screen(), primeLine(1, "999999999999947") + primeLine(2, "999999999999989") +
                                  primeLine(3, "1000000000000037"));
-  EXPECT_EQ(run.io.clockReads(),
-            candidatesBetween(mpz_class("999999999999937"), mpz_class("1000000000000037")));
+  expectReadings(run.io.clockReads(),
+                 candidatesBetween(mpz_class("999999999999937"), mpz_class("1000000000000037")),
+                 mpz_class("1000000000000037"));
 }
 
 TEST(LargeSearch, PrimeStartAndASingleLine) {
-  // A prime start is the first line; with one prime wanted, nothing else is set up.
+  // A prime start is the first line; with one prime wanted, only the rest of its batch is set
+  // up after it.
   SearchRun run("1000000000039");
   run.list(1);
   EXPECT_EQ(run.io.screen(), primeLine(1, "1000000000039"));
-  EXPECT_EQ(run.io.clockReads(), 1);
+  expectReadings(run.io.clockReads(), 1, mpz_class("1000000000039"));
   EXPECT_EQ(run.state->primeCount, 1);
 }
 
@@ -260,7 +263,7 @@ TEST(LargeSearch, LongCandidatesWrapByTheFitRule) {
 TEST(LargeSearch, SievedCandidatesStillDrawTheirWitnesses) {
   // Candidates with a small factor get no witness trial, but their set-up pass runs as before:
   // one clock reading each and the same draws, so the generator ends where a search that set
-  // up every candidate in turn leaves it.
+  // up every candidate in turn leaves it, and the last prime has the same witnesses.
   const TimeOfDay reading{12, 0, 3, 30};
   for (const char* start : {"1000000000005", "999999999999999999999", "1000000000001"}) {
     SearchRun run(start);
@@ -279,9 +282,11 @@ TEST(LargeSearch, SievedCandidatesStillDrawTheirWitnesses) {
       rebuildCandidateText(text, reference->limbs.candidate, reference->limbs.limbWidth,
                            reference->limbs.limbBase);
     }
-    EXPECT_EQ(run.io.clockReads(), setUps) << start;
+    expectReadings(run.io.clockReads(), setUps, mpz_class(primes.back()));
     EXPECT_EQ(run.state->generator.randomState, reference->generator.randomState) << start;
-    EXPECT_EQ(run.state->ring.judgeTables(0).test.witnesses, reference->test.witnesses) << start;
+    const PreparedCandidate* last = test::lastPrimeInRing(*run.state);
+    ASSERT_NE(last, nullptr) << start;
+    EXPECT_EQ(last->witnesses, reference->test.witnesses) << start;
   }
 }
 
@@ -307,9 +312,8 @@ TEST(LargeSearch, ListsAcrossSieveBlocksAndFromSmallMultiples) {
       ASSERT_EQ(listed, p.get_str()) << "start " << start;
     }
     // A start ending in 5 is set up too.
-    EXPECT_EQ(run.io.clockReads(),
-              candidatesBetween(mpz_class(start), p) + (start.back() == '5' ? 1 : 0))
-        << start;
+    expectReadings(run.io.clockReads(),
+                   candidatesBetween(mpz_class(start), p) + (start.back() == '5' ? 1 : 0), p);
   }
 }
 
@@ -343,7 +347,7 @@ TEST(LargeSearch, PrimesAgreeWithGmpNextPrime) {
       mpz_nextprime(p.get_mpz_t(), p.get_mpz_t());
       ASSERT_EQ(listed, p.get_str()) << "start " << start;
     }
-    EXPECT_EQ(run.io.clockReads(), candidatesBetween(start, p)) << "start " << start;
+    expectReadings(run.io.clockReads(), candidatesBetween(start, p), p);
     for (std::size_t at = 0, next; at < run.io.screen().size(); at = next + 1) {
       next = run.io.screen().find('\n', at);
       ASSERT_NE(next, std::string::npos);

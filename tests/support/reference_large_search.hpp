@@ -1,7 +1,7 @@
 // The candidate cycle of the large search as it was before the small-factor sieve, kept as the
 // reference for the program's: every candidate is set up and goes to the witness trials. The
-// program's search must print the same lines, read the clock as often and leave the generator
-// and the witnesses where this one does.
+// program's search must print the same lines, read the clock as often up to the last prime, draw
+// the same witnesses and leave the generator where this one does.
 #pragma once
 
 #include <string>
