@@ -18,6 +18,7 @@ namespace {
 
 // Storage is given back without destructors.
 static_assert(std::is_trivially_destructible_v<JudgeState>);
+static_assert(std::is_trivially_destructible_v<PreparedCandidate>);
 
 // The set-up pass of the sequential cycle with the witnesses the main thread drew: clearing
 // leaves the witnesses alone, so the draw may come before it.
@@ -52,6 +53,10 @@ void JudgeStorageRelease::operator()(JudgeState* tables) const {
   std::allocator<JudgeState>().deallocate(tables, count);
 }
 
+void SlotStorageRelease::operator()(PreparedCandidate* slots) const {
+  std::allocator<PreparedCandidate>().deallocate(slots, count);
+}
+
 void CandidateRing::prepareFor(WorkerPool& pool) {
   pool_ = &pool;
   if (judgeCount_ == pool.judgeCount()) return;
@@ -59,7 +64,10 @@ void CandidateRing::prepareFor(WorkerPool& pool) {
   const std::size_t slotCount = orderedSlotCount(pool, RING_SLOTS_PER_WORKER);
   // Everything is allocated here, on the main thread, before anything changes: a failure leaves
   // the ring as it was and reaches the caller.
-  auto slots = std::make_unique<PreparedCandidate[]>(slotCount * LANE_COUNT);
+  const std::size_t slotEntries = slotCount * LANE_COUNT;
+  std::unique_ptr<PreparedCandidate, SlotStorageRelease> slots(
+      std::allocator<PreparedCandidate>().allocate(slotEntries), SlotStorageRelease{slotEntries});
+  std::vector<char> slotBuilt(slotEntries, 0);
   auto batchSizes = std::make_unique<int[]>(slotCount);
   std::unique_ptr<JudgeState, JudgeStorageRelease> judges(
       std::allocator<JudgeState>().allocate(judgeCount), JudgeStorageRelease{judgeCount});
@@ -67,6 +75,7 @@ void CandidateRing::prepareFor(WorkerPool& pool) {
   auto openSlots = std::make_unique<std::atomic<std::size_t>[]>(judgeCount);
   for (std::size_t judge = 0; judge < judgeCount; ++judge) openSlots[judge].store(NO_SLOT);
   slots_ = std::move(slots);
+  slotBuilt_ = std::move(slotBuilt);
   batchSizes_ = std::move(batchSizes);
   judges_ = std::move(judges);
   built_ = std::move(built);
@@ -85,8 +94,18 @@ JudgeState& CandidateRing::judgeTables(std::size_t judge) {
   return *tables;
 }
 
+PreparedCandidate& CandidateRing::builtSlot(std::size_t candidate) {
+  PRIMI_ASSERT(candidate < slotCount_ * LANE_COUNT);
+  PreparedCandidate* const entry = slots_.get() + candidate;
+  if (slotBuilt_[candidate] == 0) {
+    std::construct_at(entry);
+    slotBuilt_[candidate] = 1;
+  }
+  return *entry;
+}
+
 PreparedCandidate& CandidateRing::prepareSlot(std::size_t index) {
-  PreparedCandidate& prepared = slots_[index * LANE_COUNT];
+  PreparedCandidate& prepared = builtSlot(index * LANE_COUNT);
   batchSizes_[index] = 1;
   prepared.serial = ++prepared_;
   return prepared;
@@ -95,7 +114,7 @@ PreparedCandidate& CandidateRing::prepareSlot(std::size_t index) {
 PreparedCandidate& CandidateRing::addToSlot(std::size_t index) {
   PRIMI_ASSERT(batchSizes_[index] >= 1 && batchSizes_[index] < LANE_COUNT);
   PreparedCandidate& prepared =
-      slots_[index * LANE_COUNT + static_cast<std::size_t>(batchSizes_[index]++)];
+      builtSlot(index * LANE_COUNT + static_cast<std::size_t>(batchSizes_[index]++));
   prepared.serial = ++prepared_;
   return prepared;
 }
@@ -157,7 +176,7 @@ void CandidateRing::judge(std::size_t judge, std::size_t slot, const std::atomic
 
 void CandidateRing::shareRest(std::size_t judge, PrimeTestState& test, std::size_t candidate,
                               const std::atomic<bool>& abandon) {
-  PreparedCandidate& prepared = slots_[candidate];
+  PreparedCandidate& prepared = slots_.get()[candidate];
   prepared.failed.store(false);
   prepared.nextWitness.store(2);
   pool_->shareOpened();
@@ -183,7 +202,7 @@ bool CandidateRing::help(std::size_t judge, const std::atomic<bool>& abandon) {
   for (std::size_t other = 0; other < judgeCount_; ++other) {
     const std::size_t candidate = openSlots_[other].load();
     if (candidate == NO_SLOT) continue;
-    PreparedCandidate& prepared = slots_[candidate];
+    PreparedCandidate& prepared = slots_.get()[candidate];
     const std::uint64_t serial = prepared.openSerial.load();
     if (serial == 0 || prepared.nextWitness.load() > WITNESS_COUNT) continue;
     if (chosen == nullptr || serial < chosenSerial) {

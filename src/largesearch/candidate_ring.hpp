@@ -56,6 +56,10 @@ struct JudgeStorageRelease {
   std::size_t count = 0;
   void operator()(JudgeState* tables) const;
 };
+struct SlotStorageRelease {
+  std::size_t count = 0;
+  void operator()(PreparedCandidate* slots) const;
+};
 
 // The slots and the judges' tables, made by the main thread with the first list (and again
 // when the pool's judge count changes); a judge touches only its own JudgeState, the slot it was
@@ -95,7 +99,7 @@ class CandidateRing final {
   int batchSize(std::size_t index) const { return batchSizes_[index]; }
   // Candidate k of the slot's batch.
   const PreparedCandidate& slot(std::size_t index, int k = 0) const {
-    return slots_[index * LANE_COUNT + static_cast<std::size_t>(k)];
+    return slots_.get()[index * LANE_COUNT + static_cast<std::size_t>(k)];
   }
 
   // Tests only: run by a judge between counting a share and publishing it, to widen the gap.
@@ -120,8 +124,12 @@ class CandidateRing final {
   static constexpr std::size_t NO_SLOT = SIZE_MAX;
   WorkerPool* pool_ = nullptr;
   // LANE_COUNT candidates per slot, those of slot s at s LANE_COUNT ..; the batch's size in
-  // batchSizes_[s].
-  std::unique_ptr<PreparedCandidate[]> slots_;
+  // batchSizes_[s]. Storage only, each entry built by the main thread when it is first prepared,
+  // so that the pages of slots a short list never reaches are never touched.
+  // Returns entry `candidate`, built at its first use.
+  PreparedCandidate& builtSlot(std::size_t candidate);
+  std::unique_ptr<PreparedCandidate, SlotStorageRelease> slots_;
+  std::vector<char> slotBuilt_;
   std::unique_ptr<int[]> batchSizes_;
   std::size_t slotCount_ = 0;
   std::uint64_t prepared_ = 0;
