@@ -37,9 +37,10 @@ namespace {
 [[noreturn]] void runList(const primi::CommandLine& command, std::unique_ptr<primi::ConsoleIo> io) {
   // The workers start when a list wants them and only compute: this thread alone ever writes to
   // the console. The pool allocates nothing until then.
-  primi::WorkerPool workers(command.threads != 0
-                                ? command.threads
-                                : std::min(primi::defaultThreadCount(), primi::MAX_THREADS));
+  // The CPU limits are read once: for the default count and for the workers' spinning.
+  const std::size_t cpuCount = primi::defaultThreadCount();
+  primi::WorkerPool workers(
+      command.threads != 0 ? command.threads : std::min(cpuCount, primi::MAX_THREADS), cpuCount);
   // The states are large fixed tables: keep them off the stack.
   std::unique_ptr<primi::DialogueState> dialogue;
   std::unique_ptr<primi::LargeSearchState> search;

@@ -16,7 +16,6 @@
 #include <system_error>
 
 #include "checks.hpp"
-#include "workers/default_thread_count.hpp"
 #include "workers/thread_placement.hpp"
 
 namespace primi {
@@ -53,10 +52,10 @@ void leaveSignalsToTheMainThread() {
 
 }  // namespace
 
-WorkerPool::WorkerPool(std::size_t threadCount)
+WorkerPool::WorkerPool(std::size_t threadCount, std::size_t cpuCount)
     : workerCount_(threadCount > 1 ? threadCount - 1 : 0),
       startable_(workerCount_),
-      cpuCount_(defaultThreadCount()) {}
+      cpuCount_(cpuCount) {}
 
 WorkerPool::~WorkerPool() {
   abandon_.store(true);

@@ -14,6 +14,8 @@
 #include <thread>
 #include <vector>
 
+#include "workers/default_thread_count.hpp"
+
 namespace primi {
 
 class OrderedWork;
@@ -47,8 +49,9 @@ class WorkerPool {
   // threadCount threads compute: the main thread and threadCount - 1 workers. A count of 1 or
   // less means no worker thread at all: the main thread judges everything itself. Workers start
   // when a list asks for them and stay until the pool is destroyed; one the system refuses to
-  // start is never asked for again, and the lists go on with those that did start.
-  explicit WorkerPool(std::size_t threadCount);
+  // start is never asked for again, and the lists go on with those that did start. cpuCount is
+  // the CPUs the process may use, for a caller that has read them already.
+  explicit WorkerPool(std::size_t threadCount, std::size_t cpuCount = defaultThreadCount());
   ~WorkerPool();
   WorkerPool(const WorkerPool&) = delete;
   WorkerPool& operator=(const WorkerPool&) = delete;

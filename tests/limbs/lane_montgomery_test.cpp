@@ -20,14 +20,6 @@ namespace {
 
 using Lanes = std::array<mpz_class, LANE_COUNT>;
 
-std::vector<KernelPath> pathsToTest() {
-  return runnableKernelPaths();
-}
-
-const char* pathName(KernelPath path) {
-  return kernelPathName(path);
-}
-
 // An odd modulus of `digits` digits that is not a multiple of 5.
 mpz_class randomModulus(std::mt19937_64& rng, int digits) {
   mpz_class n(test::randomOddText(rng, digits));
@@ -80,9 +72,9 @@ std::vector<std::array<Lanes, 2>> operandSets(std::mt19937_64& rng, const Lanes&
 // lane against GMP; each lane's product also against the single-number kernel's.
 void expectLanesEqualGmp(std::mt19937_64& rng, const Lanes& n) {
   auto m = test::laneModuli(n);
-  for (KernelPath path : pathsToTest()) {
+  for (KernelPath path : runnableKernelPaths()) {
     m->lanes.path = path;
-    SCOPED_TRACE(describe(n) + pathName(path));
+    SCOPED_TRACE(describe(n) + kernelPathName(path));
     for (const auto& [a, b] : operandSets(rng, n)) {
       const LaneLimbs am = test::toLanes(*m, a);
       const LaneLimbs bm = test::toLanes(*m, b);

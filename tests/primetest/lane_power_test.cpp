@@ -22,14 +22,6 @@ namespace {
 
 using Lanes = std::array<mpz_class, LANE_COUNT>;
 
-std::vector<KernelPath> pathsToTest() {
-  return runnableKernelPaths();
-}
-
-const char* pathName(KernelPath path) {
-  return kernelPathName(path);
-}
-
 mpz_class randomBelow(std::mt19937_64& rng, const mpz_class& bound) {
   mpz_class v = 0;
   for (std::size_t i = 0; i < mpz_sizeinbase(bound.get_mpz_t(), 2) / 64 + 2; ++i) {
@@ -96,12 +88,12 @@ void expectSameModulusPowers(std::mt19937_64& rng, const mpz_class& n) {
   Lanes moduli;
   moduli.fill(n);
   auto m = test::laneModuli(moduli);
-  for (KernelPath path : pathsToTest()) {
+  for (KernelPath path : runnableKernelPaths()) {
     m->lanes.path = path;
     for (const Lanes& bases : baseSets(rng, moduli)) {
       const LaneLimbs x = test::toLanes(*m, bases);
       for (const mpz_class& e : exponents(rng, n)) {
-        SCOPED_TRACE("N=" + n.get_str() + " e=" + e.get_str() + " " + pathName(path));
+        SCOPED_TRACE("N=" + n.get_str() + " e=" + e.get_str() + " " + kernelPathName(path));
         const Bits bits = bitsOf(e);
         LaneLimbs result;
         laneWindowPower(m->lanes, x, bits.view(), result);
@@ -129,7 +121,7 @@ void expectSameModulusPowers(std::mt19937_64& rng, const mpz_class& n) {
 // A modulus per lane, each lane with its own exponent, of lengths that differ from lane to lane.
 void expectOwnModuliPowers(std::mt19937_64& rng, const Lanes& n) {
   auto m = test::laneModuli(n);
-  for (KernelPath path : pathsToTest()) {
+  for (KernelPath path : runnableKernelPaths()) {
     m->lanes.path = path;
     for (const Lanes& bases : baseSets(rng, n)) {
       const LaneLimbs x = test::toLanes(*m, bases);
@@ -151,7 +143,8 @@ void expectOwnModuliPowers(std::mt19937_64& rng, const Lanes& n) {
         const auto residues = test::laneResidues(*m, result);
         for (std::size_t r = 0; r < LANE_COUNT; ++r) {
           EXPECT_EQ(residues[r], powm(bases[r], e[r], n[r]))
-              << "N=" << n[r] << " e=" << e[r] << " base " << bases[r] << " " << pathName(path);
+              << "N=" << n[r] << " e=" << e[r] << " base " << bases[r] << " "
+              << kernelPathName(path);
         }
       }
     }
